@@ -252,12 +252,8 @@ void MyController::replaceAlertDidEnd(int returnCode)
 void MyController::createProject(const QString &path)
 {
     setCurrentProject(path);
-    mPreferences->setProjectDefaults();
-    if (!ProjectFolder::replaceWithEmptyFolder(path))
+    if (!mProjectFolder.createProject(path, *mPreferences, *mMediaTree))
         qWarning("menuNew: could not make the project folder %s", qPrintable(path));
-    mPreferences->projectSettingsSave(path);
-    mMediaTree->flushTree(path);
-    mProjectFolder.takeLock(path);
     if (std::exchange(mFirstTime, false))
         startPreviewOfProject(true);
     emit projectOpened(path, true, false);

@@ -1,8 +1,39 @@
 #include "media/DropPolicy.h"
 
+#include "media/SimpleNodeData.h"
 #include "media/SimpleTreeNode.h"
 
+#include <QSet>
+
 #include <algorithm>
+
+bool DropPolicy::duplicateSiblingExists(const TreeNode *node, const TreeNode *parent)
+{
+    if (!parent || node->nodeParent() == parent)
+        return false;
+    const QString name = SimpleTreeNode::nameOf(node);
+    for (int index = 0; index < parent->numberOfChildren(); ++index) {
+        if (SimpleTreeNode::nameOf(parent->childAtIndex(index)) == name)
+            return true;
+    }
+    return false;
+}
+
+void DropPolicy::numberName(TreeNode *node, const TreeNode *parent)
+{
+    SimpleNodeData *data = SimpleTreeNode::dataOf(node);
+    if (!data || !duplicateSiblingExists(node, parent))
+        return;
+    // The sibling names once, so a crowded group costs one pass.
+    QSet<QString> siblingNames;
+    for (int index = 0; index < parent->numberOfChildren(); ++index)
+        siblingNames.insert(SimpleTreeNode::nameOf(parent->childAtIndex(index)));
+    const QString firstName = data->name();
+    QString name = firstName;
+    for (int number = 1; number <= kLastNameNumber && siblingNames.contains(name); ++number)
+        name = QStringLiteral("%1 %2").arg(firstName).arg(number);
+    data->setName(name);
+}
 
 bool DropPolicy::validateDrop(const TreeNode *root, const TreeNode *target, int childIndex,
     const QList<TreeNode *> &movedNodes, SiblingTest duplicateSiblingExists)

@@ -17,8 +17,16 @@ public:
     static bool onlyAcceptDropOnRoot() { return false; }
 
     // The sibling rule of the tree's editor: `node` would meet a child of
-    // `parent` with the same name there.
+    // `parent` with the same name there. False without `parent` and when
+    // `parent` already holds the node.
     using SiblingTest = bool (*)(const TreeNode *node, const TreeNode *parent);
+    static bool duplicateSiblingExists(const TreeNode *node, const TreeNode *parent);
+
+    static constexpr int kLastNameNumber = 31999;
+    // Gives a node that would meet a same-named sibling in `parent` the name
+    // "<name> 1", "<name> 2"... up to kLastNameNumber, always counting from
+    // its first name.
+    static void numberName(TreeNode *node, const TreeNode *parent);
 
     struct Place
     {

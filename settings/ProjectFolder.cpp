@@ -1,5 +1,8 @@
 #include "settings/ProjectFolder.h"
 
+#include "media/MediaTree.h"
+#include "settings/Preferences.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +54,19 @@ bool ProjectFolder::replaceWithEmptyFolder(const QString &path)
     if ((info.exists() || info.isSymLink()) && !removeEntry(path))
         return false;
     return QDir().mkpath(path);
+}
+
+bool ProjectFolder::createProject(const QString &path, Preferences &preferences, MediaTree &tree)
+{
+    preferences.setProjectDefaults();
+    const bool made = replaceWithEmptyFolder(path);
+    if (made)
+        preferences.projectSettingsSave(path);
+    // The old project's tree goes even when the new one cannot be written.
+    tree.flushTree(path);
+    if (made)
+        takeLock(path);
+    return made;
 }
 
 void ProjectFolder::takeLock(const QString &folder)

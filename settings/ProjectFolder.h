@@ -5,6 +5,9 @@
 
 #include <memory>
 
+class MediaTree;
+class Preferences;
+
 // File-system work of opening and creating a project folder: the lock handle
 // and the safe replacement of whatever exists where a new project goes.
 class ProjectFolder
@@ -25,6 +28,13 @@ public:
     // contents, never following a symbolic link out of it) and makes an empty
     // folder there. False when either step failed.
     static bool replaceWithEmptyFolder(const QString &path);
+
+    // A new project at `path`, as New makes it: the preferences' defaults
+    // for a new project in `preferences`' live settings, an empty folder in
+    // place of whatever is at `path`, its settings and the default tree
+    // written there, and the lock taken. False when the folder could not be
+    // made; the tree is the default tree all the same.
+    bool createProject(const QString &path, Preferences &preferences, MediaTree &tree);
 
     // Releases any lock held, then opens folder/"Kestrin.lock" for writing
     // and removes the file at once: the open handle is the lock. Without a

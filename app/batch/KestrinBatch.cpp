@@ -7,10 +7,12 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/MovieSelection.h"
+#include "media/SimpleTreeNode.h"
 #include "platform/DRBurn.h"
 #include "settings/ProjectFolder.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -53,6 +55,113 @@ bool KestrinBatch::openProject(const QString &folder)
     if (mSettings.menuTab() != 0)
         print(tr("menus on the disc: %1").arg(mMenus.count()));
     return true;
+}
+
+bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &choices, const QStringList &paths)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList absolutePaths;
+    for (const QString &movie : paths)
+        absolutePaths << QDir::cleanPath(QFileInfo(movie).absoluteFilePath());
+    if (refusesNewProjectAt(path) || refusesPaths(absolutePaths))
+        return false;
+    mPreferences.prefsLoad();
+    chooseNewProjectSettings(choices);
+    mSettings.setProjectFolder(path);
+    if (!mProjectFolder.createProject(path, mPreferences, mTree)) {
+        print(tr("%1 could not be made.").arg(path));
+        return false;
+    }
+    addPaths(absolutePaths);
+    mMenus.setupMenus(path);
+    print(tr("new project %1: %2 %3, movies in the tree: %4")
+              .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"),
+                  mSettings.formatPAL() ? tr("PAL") : tr("NTSC"))
+              .arg(ImageJob::mediaList(mTree).size()));
+    return true;
+}
+
+// Unlike the window, which asks first, a command never deletes what is there.
+bool KestrinBatch::refusesNewProjectAt(const QString &folder) const
+{
+    const QFileInfo existing(folder);
+    if (!existing.exists() && !existing.isSymLink())
+        return false;
+    if (existing.isDir() && !existing.isSymLink()
+        && QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return false;
+    print(tr("%1 already exists; a new project needs a new or empty folder.").arg(folder));
+    return true;
+}
+
+bool KestrinBatch::refusesPaths(const QStringList &paths) const
+{
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        if (!file.exists()) {
+            print(tr("%1 does not exist.").arg(path));
+            return true;
+        }
+        if (!file.isDir() && !FolderSearch::isMovieName(path)) {
+            print(tr("%1 is neither a folder nor a movie (.mov, .avi, .mp4, .mpg, .mpeg).").arg(path));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The choices stand in for the preferences for this one project; the
+// preferences themselves stay as they are.
+void KestrinBatch::chooseNewProjectSettings(const NewProjectChoices &choices)
+{
+    if (choices.formatVCD) {
+        mPreferences.prefsVCDStored = *choices.formatVCD ? 1 : 0;
+        mPreferences.prefsSVCDStored = *choices.formatVCD ? 0 : 1;
+    }
+    if (choices.formatPAL) {
+        mPreferences.prefsPALFormatStored = *choices.formatPAL ? 1 : 0;
+        mPreferences.prefsNTSCFormatStored = *choices.formatPAL ? 0 : 1;
+    }
+    if (choices.title)
+        mPreferences.prefsVCDTitleStored = *choices.title;
+    if (choices.author)
+        mPreferences.prefsVCDAuthorStored = *choices.author;
+}
+
+// At the end of the top level, as the add command puts them.
+void KestrinBatch::addPaths(const QStringList &paths)
+{
+    TreeNode *top = mTree.treeData();
+    const DroppedPaths::Added added = DroppedPaths::add(paths, top, top->numberOfChildren(), insertion());
+    for (TreeNode *group : added.folderGroups)
+        searchFolder(group);
+    mTree.updateSizeInUI();
+    mTree.saveToFile(QDir(mSettings.projectFolder()).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName)));
+}
+
+DroppedPaths::Insert KestrinBatch::insertion()
+{
+    return [](std::unique_ptr<TreeNode> node, TreeNode *parent, int index) {
+        return parent->insertChild(std::move(node), index);
+    };
+}
+
+void KestrinBatch::searchFolder(TreeNode *group)
+{
+    const QString folder = SimpleTreeNode::nameOf(group);
+    print(tr("searching %1 for movies").arg(folder));
+    auto cancel = std::make_shared<std::atomic_bool>(mStopRequested);
+    FolderSearch search(folder, cancel);
+    QHash<int, TreeNode *> groups { { 0, group } };
+    QEventLoop searching;
+    connect(&search, &FolderSearch::found, &searching,
+        [&groups](const FolderSearch::Batch &batch) { DroppedPaths::placeFound(batch, groups, insertion()); });
+    connect(&search, &FolderSearch::finished, &searching, &QEventLoop::quit);
+    mStopCurrentStep = [cancel] { cancel->store(true); };
+    search.start();
+    searching.exec();
+    search.wait();
+    mStopCurrentStep = nullptr;
 }
 
 void KestrinBatch::followConversion(ConversionJob &job) const

@@ -1,21 +1,26 @@
 #pragma once
 
 #include "authoring/KestrinMenu.h"
+#include "media/DroppedPaths.h"
 #include "media/MediaTree.h"
 #include "settings/Preferences.h"
+#include "settings/ProjectFolder.h"
 #include "settings/SettingsModel.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class BurnJob;
 class ConversionJob;
 class ImageJob;
+class TreeNode;
 
 // kestrin-batch's work: opens a project folder as the window does (tree,
-// settings, menus, defaults where files are missing), then converts, builds
+// settings, menus, defaults where files are missing) or makes a new one from
+// movies and folders as New and a drop do, then converts, builds
 // the image and burns it with the same jobs as the window's commands,
 // printing one line per step and per change of a percentage to standard
 // error.
@@ -26,10 +31,26 @@ class KestrinBatch : public QObject
 public:
     enum ExitCode { Succeeded = 0, StepFailed = 1, UsageError = 2, Stopped = 130 };
 
+    // A new project's settings chosen on the command line; those left out
+    // come from the preferences, as for a project made with New.
+    struct NewProjectChoices
+    {
+        std::optional<bool> formatVCD;
+        std::optional<bool> formatPAL;
+        std::optional<QString> title;
+        std::optional<QString> author;
+    };
+
     explicit KestrinBatch(QObject *parent = nullptr);
 
     // False, with a message printed, when the folder is no project folder.
     bool openProject(const QString &folder);
+    // Makes `folder` a new project as New does, then adds the movies and
+    // folders as a drop at the top level of its tree would, each folder
+    // searched into a group, and saves the tree. False, with a message
+    // printed and nothing made, when `folder` exists and is not an empty
+    // folder, or a path is neither a folder nor a movie.
+    bool newProject(const QString &folder, const NewProjectChoices &choices, const QStringList &paths);
     bool convert();
     bool buildImage();
     // Burns the image with the recorder named as BurnTarget takes it.
@@ -42,11 +63,18 @@ public:
     void print(const QString &line) const;
 
 private:
+    bool refusesNewProjectAt(const QString &folder) const;
+    bool refusesPaths(const QStringList &paths) const;
+    void chooseNewProjectSettings(const NewProjectChoices &choices);
+    void addPaths(const QStringList &paths);
+    static DroppedPaths::Insert insertion();
+    void searchFolder(TreeNode *group);
     void followConversion(ConversionJob &job) const;
     void followImage(ImageJob &job) const;
     void followBurn(BurnJob &job) const;
 
     SettingsModel mSettings;
+    ProjectFolder mProjectFolder;
     Preferences mPreferences;
     MediaTree mTree;
     KestrinMenu mMenus;

@@ -4,6 +4,88 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cstdio>
+
+namespace {
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("main", source);
+}
+
+struct Options
+{
+    QCommandLineOption convert { QStringLiteral("convert"), text("Convert the movies that need converting.") };
+    QCommandLineOption image { QStringLiteral("image"), text("Build the disc image.") };
+    QCommandLineOption burn { QStringLiteral("burn"),
+        text("After the image, burn it with RECORDER: a recorder's device node (/dev/sr0), or image:FILE for a BIN "
+             "file FILE and its CUE sheet."),
+        QStringLiteral("RECORDER") };
+    QCommandLineOption newProject { QStringLiteral("new"),
+        text("Make FOLDER a new project (it must not exist, or be empty) from the movies and folders given, each "
+             "folder searched for movies and added as a group, as a drop on the window's tree does."),
+        QStringLiteral("FOLDER") };
+    QCommandLineOption newOnly { QStringLiteral("new-only"),
+        text("With --new: make the project and stop, without converting or building the image.") };
+    QCommandLineOption vcd { QStringLiteral("vcd"), text("With --new: a Video CD (MPEG-1).") };
+    QCommandLineOption svcd { QStringLiteral("svcd"), text("With --new: a Super Video CD (MPEG-2).") };
+    QCommandLineOption ntsc { QStringLiteral("ntsc"), text("With --new: NTSC pictures.") };
+    QCommandLineOption pal { QStringLiteral("pal"), text("With --new: PAL pictures.") };
+    QCommandLineOption title { QStringLiteral("title"), text("With --new: the disc's title."), QStringLiteral("T") };
+    QCommandLineOption author { QStringLiteral("author"), text("With --new: the disc's author."), QStringLiteral("A") };
+
+    QList<QCommandLineOption> all() const
+    {
+        return { convert, image, burn, newProject, newOnly, vcd, svcd, ntsc, pal, title, author };
+    }
+};
+
+// A pair of options of which at most one may be given: the one given, or
+// none when neither is.
+std::optional<bool> eitherOf(
+    const QCommandLineParser &parser, const QCommandLineOption &yes, const QCommandLineOption &no, bool *conflict)
+{
+    if (parser.isSet(yes) && parser.isSet(no))
+        *conflict = true;
+    if (parser.isSet(yes) || parser.isSet(no))
+        return parser.isSet(yes);
+    return std::nullopt;
+}
+
+KestrinBatch::NewProjectChoices newProjectChoices(
+    const QCommandLineParser &parser, const Options &options, bool *conflict)
+{
+    KestrinBatch::NewProjectChoices choices;
+    choices.formatVCD = eitherOf(parser, options.vcd, options.svcd, conflict);
+    choices.formatPAL = eitherOf(parser, options.pal, options.ntsc, conflict);
+    if (parser.isSet(options.title))
+        choices.title = parser.value(options.title);
+    if (parser.isSet(options.author))
+        choices.author = parser.value(options.author);
+    return choices;
+}
+
+// What does not fit together, or empty.
+QString usageMistake(const QCommandLineParser &parser, const Options &options)
+{
+    const bool makesNew = parser.isSet(options.newProject);
+    for (const QCommandLineOption &option :
+        { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal, options.title, options.author }) {
+        if (parser.isSet(option) && !makesNew)
+            return text("--%1 goes with --new.").arg(option.names().first());
+    }
+    if (!makesNew && parser.positionalArguments().size() != 1)
+        return text("Name one project folder.");
+    if (makesNew && parser.positionalArguments().isEmpty() && !parser.isSet(options.newOnly))
+        return text("Name the movies and folders for the new project.");
+    if (parser.isSet(options.newOnly)
+        && (parser.isSet(options.convert) || parser.isSet(options.image) || parser.isSet(options.burn)))
+        return text("--new-only makes the project only: it goes with neither --convert, --image nor --burn.");
+    return {};
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -12,29 +94,28 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTRIN_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate("main",
-        "Converts a Kestrin project's movies and builds its disc image, as the Convert and Build Image "
-        "commands do, and burns it as Burn does. With neither --convert nor --image it does both."));
+    parser.setApplicationDescription(
+        text("Converts a Kestrin project's movies and builds its disc image, as the Convert and Build Image "
+             "commands do, and burns it as Burn does. With neither --convert nor --image it does both. With --new "
+             "it first makes the project from movies and folders, as New and a drop on the tree do; the settings "
+             "left out come from Kestrin's preferences for a new project."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption convert(
-        QStringLiteral("convert"), QCoreApplication::translate("main", "Convert the movies that need converting."));
-    const QCommandLineOption image(
-        QStringLiteral("image"), QCoreApplication::translate("main", "Build the disc image."));
-    const QCommandLineOption burn(QStringLiteral("burn"),
-        QCoreApplication::translate("main",
-            "After the image, burn it with RECORDER: a recorder's device node (/dev/sr0), or image:FILE for a BIN "
-            "file FILE and its CUE sheet."),
-        QStringLiteral("RECORDER"));
-    parser.addOptions({ convert, image, burn });
-    parser.addPositionalArgument(
-        QStringLiteral("PROJECT_FOLDER"), QCoreApplication::translate("main", "The project folder."));
+    const Options options;
+    parser.addOptions(options.all());
+    parser.addPositionalArgument(QStringLiteral("PROJECT_FOLDER"),
+        text("The project folder; with --new, the movies and folders to put in the new project."),
+        QStringLiteral("PROJECT_FOLDER | --new FOLDER MOVIE_OR_FOLDER..."));
     parser.process(app);
-    if (parser.positionalArguments().size() != 1) {
-        std::fputs(qPrintable(parser.helpText()), stderr);
+    bool conflict = false;
+    const KestrinBatch::NewProjectChoices choices = newProjectChoices(parser, options, &conflict);
+    const QString mistake = conflict ? text("Choose one of --vcd and --svcd, and one of --ntsc and --pal.")
+                                     : usageMistake(parser, options);
+    if (!mistake.isEmpty()) {
+        std::fprintf(stderr, "kestrin-batch: %s\n\n%s", qPrintable(mistake), qPrintable(parser.helpText()));
         return KestrinBatch::UsageError;
     }
-    const bool both = !parser.isSet(convert) && !parser.isSet(image);
+    const bool both = !parser.isSet(options.convert) && !parser.isSet(options.image);
 
     KestrinBatch batch;
     // Ctrl-C, or the end of a session or a job: the running step stops
@@ -45,20 +126,26 @@ int main(int argc, char *argv[])
     QObject::connect(&stopSignals, &TerminationSignals::received, [&batch, &interrupted] {
         interrupted = true;
         if (!batch.stopRequested()) {
-            batch.print(QCoreApplication::translate("main", "stopping..."));
+            batch.print(text("stopping..."));
             batch.stop();
         }
     });
 
-    if (!batch.openProject(parser.positionalArguments().first()))
+    if (parser.isSet(options.newProject)) {
+        if (!batch.newProject(parser.value(options.newProject), choices, parser.positionalArguments()))
+            return KestrinBatch::UsageError;
+        if (parser.isSet(options.newOnly) && !interrupted)
+            return KestrinBatch::Succeeded;
+    } else if (!batch.openProject(parser.positionalArguments().first())) {
         return KestrinBatch::UsageError;
+    }
     bool succeeded = true;
-    if ((both || parser.isSet(convert)) && !interrupted)
+    if ((both || parser.isSet(options.convert)) && !interrupted)
         succeeded = batch.convert();
-    if (succeeded && (both || parser.isSet(image)) && !interrupted)
+    if (succeeded && (both || parser.isSet(options.image)) && !interrupted)
         succeeded = batch.buildImage();
-    if (succeeded && parser.isSet(burn) && !interrupted)
-        succeeded = batch.burn(parser.value(burn));
+    if (succeeded && parser.isSet(options.burn) && !interrupted)
+        succeeded = batch.burn(parser.value(options.burn));
     if (interrupted || batch.stopRequested())
         return KestrinBatch::Stopped;
     return succeeded ? KestrinBatch::Succeeded : KestrinBatch::StepFailed;

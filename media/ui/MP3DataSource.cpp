@@ -1,5 +1,6 @@
 #include "media/ui/MP3DataSource.h"
 
+#include "media/DropPolicy.h"
 #include "media/MediaTree.h"
 #include "media/SimpleNodeData.h"
 #include "media/SimpleTreeNode.h"
@@ -345,30 +346,12 @@ bool MP3DataSource::duplicateNameExists(const TreeNode *parent, const QString &n
 
 bool MP3DataSource::duplicateSiblingExists(const TreeNode *node, const TreeNode *parent)
 {
-    if (!parent || node->nodeParent() == parent)
-        return false;
-    const QString name = SimpleTreeNode::nameOf(node);
-    for (int index = 0; index < parent->numberOfChildren(); ++index) {
-        if (SimpleTreeNode::nameOf(parent->childAtIndex(index)) == name)
-            return true;
-    }
-    return false;
+    return DropPolicy::duplicateSiblingExists(node, parent);
 }
 
 void MP3DataSource::numberName(TreeNode *node, const TreeNode *parent)
 {
-    SimpleNodeData *data = SimpleTreeNode::dataOf(node);
-    if (!data || !duplicateSiblingExists(node, parent))
-        return;
-    // The sibling names once, so a crowded group costs one pass.
-    QSet<QString> siblingNames;
-    for (int index = 0; index < parent->numberOfChildren(); ++index)
-        siblingNames.insert(SimpleTreeNode::nameOf(parent->childAtIndex(index)));
-    const QString firstName = data->name();
-    QString name = firstName;
-    for (int number = 1; number <= kLastNameNumber && siblingNames.contains(name); ++number)
-        name = QStringLiteral("%1 %2").arg(firstName).arg(number);
-    data->setName(name);
+    DropPolicy::numberName(node, parent);
 }
 
 TreeNode *MP3DataSource::insertNode(std::unique_ptr<TreeNode> node, TreeNode *parent, int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/DropPolicy.h"
+
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QList>
@@ -35,7 +37,7 @@ public:
 
     static constexpr const char *kNewGroupName = "New Folder";
     static constexpr const char *kNewLeafName = "New Leaf";
-    static constexpr int kLastNameNumber = 31999;
+    static constexpr int kLastNameNumber = DropPolicy::kLastNameNumber;
 
     MP3DataSource(MediaTree *mediaTree, SettingsModel *settings, QObject *parent = nullptr);
     ~MP3DataSource() override;
@@ -89,12 +91,9 @@ public:
 
     // A child of `parent` (of the root when null) has exactly `name`.
     bool duplicateNameExists(const TreeNode *parent, const QString &name) const;
-    // `node` would meet a child of `parent` of the same name there. False
-    // without `parent` and when `parent` already holds the node.
+    // DropPolicy's sibling rule and numbered names, which the tree's
+    // commands share with drops and the batch command.
     static bool duplicateSiblingExists(const TreeNode *node, const TreeNode *parent);
-    // Gives a node that would meet a same-named sibling in `parent` the name
-    // "<name> 1", "<name> 2"... up to kLastNameNumber, always counting from
-    // its first name.
     static void numberName(TreeNode *node, const TreeNode *parent);
 
     // Tree edits that keep the views in step.

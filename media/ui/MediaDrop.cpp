@@ -1,6 +1,7 @@
 #include "media/ui/MediaDrop.h"
 
 #include "media/DropPolicy.h"
+#include "media/DroppedPaths.h"
 #include "media/MediaTree.h"
 #include "media/SimpleNodeData.h"
 #include "media/SimpleTreeNode.h"
@@ -19,11 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-std::unique_ptr<TreeNode> newNode(const QString &name, bool isLeaf)
-{
-    return TreeNode::treeNodeWithData(std::make_unique<SimpleNodeData>(name, isLeaf));
-}
 
 // The child indexes from the root down to the node: sorting by it sorts
 // nodes into tree order.
@@ -219,30 +215,24 @@ QList<TreeNode *> MediaDrop::openGroupsIn(const QList<TreeNode *> &nodes) const
 // return; the figures under the tree are recounted once for the files.
 bool MediaDrop::addFiles(const QStringList &paths, TreeNode *group, int index)
 {
-    TreeNode *lastAdded = nullptr;
-    bool addedFile = false;
-    bool complete = true;
-    for (const QString &path : paths) {
-        const bool isFolder = QFileInfo(path).isDir();
-        std::unique_ptr<TreeNode> node = newNode(path, !isFolder);
-        MP3DataSource::numberName(node.get(), group);
-        if (!isFolder && !FolderSearch::isMovieName(path)) {
-            refuse();
-            complete = false;
-            break;
-        }
-        lastAdded = mSource->insertNode(std::move(node), group, index++);
-        if (isFolder)
-            startSearch(lastAdded);
-        else
-            addedFile = true;
-    }
-    if (addedFile)
+    const DroppedPaths::Added added = DroppedPaths::add(paths, group, index, insertion());
+    for (TreeNode *folderGroup : added.folderGroups)
+        startSearch(folderGroup);
+    if (!added.complete)
+        refuse();
+    if (added.addedFile)
         mMediaTree->updateSizeInUI();
     // What the drop added before a beep stays: screen and file agree on it.
-    if (lastAdded)
-        finishDrop({ lastAdded }, group);
-    return complete;
+    if (added.lastAdded)
+        finishDrop({ added.lastAdded }, group);
+    return added.complete;
+}
+
+DroppedPaths::Insert MediaDrop::insertion() const
+{
+    return [source = mSource](std::unique_ptr<TreeNode> node, TreeNode *parent, int index) {
+        return source->insertNode(std::move(node), parent, index);
+    };
 }
 
 void MediaDrop::finishDrop(const QList<TreeNode *> &selection, TreeNode *group)
@@ -314,18 +304,8 @@ MediaDrop::RunningSearch *MediaDrop::runningSearch(const FolderSearch *search)
 // group.
 void MediaDrop::addFound(const FolderSearch *search, const FolderSearch::Batch &batch)
 {
-    RunningSearch *running = runningSearch(search);
-    if (!running)
-        return;
-    for (const FolderSearch::Found &found : batch) {
-        TreeNode *parent = running->groups.value(found.parent);
-        if (!parent)
-            continue;
-        TreeNode *added
-            = mSource->insertNode(newNode(found.path, !found.isFolder()), parent, parent->numberOfChildren());
-        if (found.isFolder())
-            running->groups.insert(found.folder, added);
-    }
+    if (RunningSearch *running = runningSearch(search))
+        DroppedPaths::placeFound(batch, running->groups, insertion());
 }
 
 // After the last search: the sheet goes, the figures are recounted and the

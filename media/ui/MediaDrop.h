@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/DroppedPaths.h"
 #include "media/FolderSearch.h"
 
 #include <QByteArray>
@@ -98,6 +99,7 @@ private:
     void moveNodes(const QList<TreeNode *> &nodes, TreeNode *group, int index);
     QList<TreeNode *> openGroupsIn(const QList<TreeNode *> &nodes) const;
     bool addFiles(const QStringList &paths, TreeNode *group, int index);
+    DroppedPaths::Insert insertion() const;
     void finishDrop(const QList<TreeNode *> &selection, TreeNode *group);
     void refuse();
     void saveTree();

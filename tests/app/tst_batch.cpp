@@ -1,3 +1,4 @@
+#include "common/BatchRun.h"
 #include "common/Fixtures.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
@@ -15,25 +16,9 @@ namespace {
 
 const QString kRoot = QStringLiteral("Movies");
 
-struct BatchRun
-{
-    int exitCode = -1;
-    QString messages; // what it printed to standard error
-};
-
 BatchRun runBatch(const QStringList &arguments)
 {
-    QProcess batch;
-    batch.start(QStringLiteral(KESTRIN_BIN_DIR "/kestrin-batch"), arguments);
-    BatchRun run;
-    if (!batch.waitForFinished(300000)) {
-        batch.kill();
-        batch.waitForFinished();
-        return run;
-    }
-    run.exitCode = batch.exitStatus() == QProcess::NormalExit ? batch.exitCode() : -1;
-    run.messages = QString::fromUtf8(batch.readAllStandardError());
-    return run;
+    return BatchRun::run(arguments);
 }
 
 } // namespace

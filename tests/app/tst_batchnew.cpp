@@ -1,0 +1,220 @@
+#include "common/BatchRun.h"
+#include "common/Fixtures.h"
+#include "common/VcdInfo.h"
+#include "platform/PropertyList.h"
+#include "settings/Preferences.h"
+#include "settings/SettingsModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QVariantMap readPlist(const QString &path)
+{
+    return PropertyList::readFile(path).value.toMap();
+}
+
+QVariantMap groupOf(const QString &name, const QVariantList &entries)
+{
+    return { { QStringLiteral("Group"), name }, { QStringLiteral("Entries"), entries } };
+}
+
+// The user's preferences as the preferences window saves them.
+void savePreferences(bool vcd, bool pal, const QString &title, const QString &author)
+{
+    SettingsModel settings;
+    Preferences preferences(&settings);
+    preferences.prefsDefaults(true);
+    preferences.prefsVCDStored = vcd ? 1 : 0;
+    preferences.prefsSVCDStored = vcd ? 0 : 1;
+    preferences.prefsPALFormatStored = pal ? 1 : 0;
+    preferences.prefsNTSCFormatStored = pal ? 0 : 1;
+    preferences.prefsVCDTitleStored = title;
+    preferences.prefsVCDAuthorStored = author;
+    preferences.prefsSave();
+}
+
+} // namespace
+
+// kestrin-batch --new: a project made from movies and folders on the command
+// line, then converted and imaged, read back with vcd-info and ffprobe.
+class TestBatchNew : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(!Fixtures::h264AacMov().isEmpty()); }
+
+    void init() { savePreferences(false, false, QStringLiteral("VIDEO_CD"), QString()); }
+
+    // Into an existing empty folder; names that a shell would take apart.
+    void newProjectFromMovies()
+    {
+        QTemporaryDir work;
+        const QString first = work.filePath(QStringLiteral("Tom's \"best\" $(touch gotcha).mov"));
+        const QString second = work.filePath(QStringLiteral("broadcast.MPG"));
+        QVERIFY(QFile::copy(Fixtures::h264AacMov(), first));
+        QVERIFY(QFile::copy(Fixtures::mpeg1Mp2Mpg(), second));
+        const QString project = work.filePath(QStringLiteral("disc"));
+        QVERIFY(QDir().mkdir(project));
+
+        const BatchRun run = BatchRun::run({ QStringLiteral("--new"), project, QStringLiteral("--vcd"),
+            QStringLiteral("--pal"), QStringLiteral("--title"), QStringLiteral("From Movies"),
+            QStringLiteral("--author"), QStringLiteral("Someone"), first, second });
+        QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
+        QVERIFY2(
+            run.messages.contains(QStringLiteral("convert: done, 2 movie(s) converted\n")), qPrintable(run.messages));
+
+        const QVariantMap tree = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.tree")));
+        QCOMPARE(tree.value(QStringLiteral("Entries")).toList(), QVariantList({ first, second }));
+        const QVariantMap settings = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.settings")));
+        QCOMPARE(settings.value(QStringLiteral("Author")).toString(), QStringLiteral("Someone"));
+        const VcdInfo info = VcdInfo::readImage(QDir(project).filePath(QStringLiteral("Kestrin.toc")));
+        QVERIFY2(info.read, qPrintable(info.output));
+        QCOMPARE(info.id, QStringLiteral("VIDEO_CD"));
+        QCOMPARE(info.albumId, QStringLiteral("FROM MOVIES"));
+        QCOMPARE(info.chainStarts, 1);
+        const QString converted = QDir(project).filePath(QStringLiteral("Tom's \"best\" $(touch gotcha).mpg"));
+        QCOMPARE(Fixtures::probe(converted, QStringLiteral("stream=width,height"), QStringLiteral("v:0")),
+            QStringLiteral("352\n288"));
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("gotcha"))));
+    }
+
+    // The folder becomes a group as a drop makes it: subfolders with movies
+    // become groups, an empty subfolder and a file that is no movie do not
+    // appear.
+    void newProjectFromAFolderOfMovies()
+    {
+        QTemporaryDir work;
+        const QString holiday = work.filePath(QStringLiteral("Holiday"));
+        QVERIFY(QDir().mkpath(holiday + QStringLiteral("/b day two")));
+        QVERIFY(QDir().mkpath(holiday + QStringLiteral("/c empty")));
+        const QString a = holiday + QStringLiteral("/a.mov");
+        const QString c = holiday + QStringLiteral("/b day two/c.avi");
+        QVERIFY(QFile::copy(Fixtures::h264AacMov(), a));
+        QVERIFY(QFile::copy(Fixtures::mjpegPcmAvi(), c));
+        QFile notes(holiday + QStringLiteral("/notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        const QString project = work.filePath(QStringLiteral("new/disc"));
+
+        const BatchRun run = BatchRun::run({ QStringLiteral("--new"), project, QStringLiteral("--vcd"), holiday });
+        QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
+
+        const QVariantMap tree = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.tree")));
+        const QVariantList expected { groupOf(holiday, { a, groupOf(holiday + QStringLiteral("/b day two"), { c }) }) };
+        QCOMPARE(tree.value(QStringLiteral("Entries")).toList(), expected);
+        const VcdInfo info = VcdInfo::readImage(QDir(project).filePath(QStringLiteral("Kestrin.toc")));
+        QVERIFY2(info.read, qPrintable(info.output));
+        QCOMPARE(info.id, QStringLiteral("VIDEO_CD"));
+        // One chain for the top level and one for each of the two groups.
+        QCOMPARE(info.chainStarts, 3);
+        QCOMPARE(QDir(project).entryList({ QStringLiteral("*.mpg") }), QStringList({ "a.mpg", "c.mpg" }));
+    }
+
+    void optionsLeftOutComeFromThePreferences_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("vcd");
+        QTest::addColumn<bool>("pal");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<int>("bitRate");
+        QTest::newRow("none given") << QStringList() << true << true << "PREFERRED"
+                                    << "Pref Author" << 1152;
+        QTest::newRow("all given") << QStringList { "--svcd", "--ntsc", "--title", "Given", "--author", "Me" } << false
+                                   << false << "Given"
+                                   << "Me" << 2500;
+        QTest::newRow("some given") << QStringList { "--ntsc", "--title", "Given" } << true << false << "Given"
+                                    << "Pref Author" << 1152;
+    }
+
+    void optionsLeftOutComeFromThePreferences()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, vcd);
+        QFETCH(bool, pal);
+        QFETCH(QString, title);
+        QFETCH(QString, author);
+        QFETCH(int, bitRate);
+        savePreferences(true, true, QStringLiteral("PREFERRED"), QStringLiteral("Pref Author"));
+        QTemporaryDir work;
+        const QString project = work.filePath(QStringLiteral("disc"));
+
+        const BatchRun run
+            = BatchRun::run(QStringList { QStringLiteral("--new"), project, QStringLiteral("--new-only") } + options
+                + QStringList { Fixtures::h264AacMov() });
+        QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
+        QVERIFY(!run.messages.contains(QStringLiteral("convert:")));
+        QVERIFY(!QFile::exists(QDir(project).filePath(QStringLiteral("h264_aac.mpg"))));
+        const QVariantMap settings = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.settings")));
+        QCOMPARE(settings.value(QStringLiteral("FormatVCD")).toInt(), vcd ? 1 : 0);
+        QCOMPARE(settings.value(QStringLiteral("FormatSVCD")).toInt(), vcd ? 0 : 1);
+        QCOMPARE(settings.value(QStringLiteral("FormatPAL")).toInt(), pal ? 1 : 0);
+        QCOMPARE(settings.value(QStringLiteral("FormatNTSC")).toInt(), pal ? 0 : 1);
+        QCOMPARE(settings.value(QStringLiteral("Title")).toString(), title);
+        QCOMPARE(settings.value(QStringLiteral("Author")).toString(), author);
+        QCOMPARE(settings.value(QStringLiteral("BitRate")).toInt(), bitRate);
+
+        // The choices were for this project only.
+        SettingsModel model;
+        Preferences stored(&model);
+        stored.prefsLoad();
+        QCOMPARE(stored.prefsVCDStored, 1);
+        QCOMPARE(stored.prefsVCDTitleStored, QStringLiteral("PREFERRED"));
+    }
+
+    // Wrong command lines and what a new project may not be made from: exit
+    // status 2, nothing made and nothing deleted.
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString movie = QStringLiteral("{movie}");
+        QTest::newRow("folder holds files") << QStringList { "--new", "{full}", movie } << "already exists";
+        QTest::newRow("a file is there") << QStringList { "--new", "{text}", movie } << "already exists";
+        QTest::newRow("no movie") << QStringList { "--new", "{project}", movie, "{text}" }
+                                  << "is neither a folder nor a movie";
+        QTest::newRow("missing movie") << QStringList { "--new", "{project}", "{missing}" } << "does not exist";
+        QTest::newRow("VCD and SVCD") << QStringList { "--new", "{project}", "--vcd", "--svcd", movie }
+                                      << "Choose one of --vcd and --svcd";
+        QTest::newRow("title without --new") << QStringList { "--title", "T", "{full}" } << "--title goes with --new";
+        QTest::newRow("nothing to add") << QStringList { "--new", "{project}" } << "Name the movies";
+        QTest::newRow("--new-only and --burn")
+            << QStringList { "--new", "{project}", "--new-only", "--burn", "image:x.bin", movie } << "--new-only";
+    }
+
+    void refused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir work;
+        const QString full = work.filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkdir(full));
+        QFile keep(full + QStringLiteral("/keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly) && keep.write("kept") == 4);
+        keep.close();
+        const QString text = work.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(QFile::copy(keep.fileName(), text));
+        const QString project = work.filePath(QStringLiteral("project"));
+        const QHash<QString, QString> places { { QStringLiteral("{movie}"), Fixtures::h264AacMov() },
+            { QStringLiteral("{full}"), full }, { QStringLiteral("{text}"), text },
+            { QStringLiteral("{project}"), project },
+            { QStringLiteral("{missing}"), work.filePath(QStringLiteral("missing.mov")) } };
+        for (QString &argument : arguments)
+            argument = places.value(argument, argument);
+
+        const BatchRun run = BatchRun::run(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.messages.contains(message), qPrintable(run.messages));
+        QVERIFY(!QFileInfo::exists(project));
+        QCOMPARE(QDir(full).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({ "keep.txt" }));
+        QVERIFY(QFileInfo(text).isFile());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchNew)
+#include "tst_batchnew.moc"
