@@ -8,7 +8,9 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/MovieSelection.h"
 #include "media/SimpleTreeNode.h"
+#include "media/TreeFile.h"
 #include "platform/DRBurn.h"
+#include "platform/PropertyList.h"
 #include "settings/ProjectFolder.h"
 
 #include <QDir>
@@ -17,17 +19,12 @@
 
 #include <cstdio>
 
-KestrinBatch::KestrinBatch(QObject *parent)
+KestrinBatch::KestrinBatch(BatchProgress::Style style, QObject *parent)
     : QObject(parent)
+    , mProgress(style)
     , mPreferences(&mSettings)
     , mTree(&mSettings)
 { }
-
-void KestrinBatch::print(const QString &line) const
-{
-    std::fprintf(stderr, "kestrin-batch: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
 
 void KestrinBatch::stop()
 {
@@ -40,21 +37,43 @@ bool KestrinBatch::openProject(const QString &folder)
 {
     const QString path = QFileInfo(folder).absoluteFilePath();
     if (!ProjectFolder::isProjectFolder(path)) {
-        print(tr("%1 is no Kestrin project folder: it holds no %2.")
-                  .arg(path, QString::fromLatin1(ProjectFolder::kTreeFileName)));
+        warn(tr("%1 is no Kestrin project folder: it holds no %2.")
+                 .arg(path, QString::fromLatin1(ProjectFolder::kTreeFileName)));
+        return false;
+    }
+    const QString unreadable = whyUnreadable(path);
+    if (!unreadable.isEmpty()) {
+        warn(unreadable);
         return false;
     }
     mSettings.setProjectFolder(path);
-    if (!mTree.loadFromFile(QDir(path).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName))))
-        print(tr("warning: the media tree could not be read whole; going on with what could be read."));
+    mTree.loadFromFile(QDir(path).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName)));
     mPreferences.projectSettingsLoad(path);
     mMenus.setupMenus(path);
-    print(tr("project %1: %2, movies in the tree: %3")
-              .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"))
-              .arg(ImageJob::mediaList(mTree).size()));
+    say(tr("project %1: %2, movies in the tree: %3")
+            .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"))
+            .arg(ImageJob::mediaList(mTree).size()));
     if (mSettings.menuTab() != 0)
-        print(tr("menus on the disc: %1").arg(mMenus.count()));
+        say(tr("menus on the disc: %1").arg(mMenus.count()));
     return true;
+}
+
+// A disc made from part of a tree, or from settings that could not be read,
+// would not be the project's disc: the command refuses, touching nothing.
+QString KestrinBatch::whyUnreadable(const QString &folder) const
+{
+    const QString treePath = QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName));
+    const TreeFile::ReadResult tree = TreeFile::read(treePath);
+    if (!tree.complete())
+        return tr("%1 cannot be read: %2").arg(treePath, tree.problems.join(QStringLiteral("; ")));
+    const QString settingsPath = QDir(folder).filePath(QString::fromLatin1(Preferences::kSettingsFileName));
+    if (!QFileInfo::exists(settingsPath))
+        return {};
+    const PropertyList::ReadResult settings = PropertyList::readFile(settingsPath);
+    if (!settings.ok() || settings.value.typeId() != QMetaType::QVariantMap)
+        return tr("%1 cannot be read: %2")
+            .arg(settingsPath, settings.ok() ? tr("its root is not a dictionary") : settings.error);
+    return {};
 }
 
 bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &choices, const QStringList &paths)
@@ -69,20 +88,20 @@ bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &ch
     chooseNewProjectSettings(choices);
     mSettings.setProjectFolder(path);
     if (!mProjectFolder.createProject(path, mPreferences, mTree)) {
-        print(tr("%1 could not be made.").arg(path));
+        warn(tr("%1 could not be made.").arg(path));
         return false;
     }
     addPaths(absolutePaths);
     mMenus.setupMenus(path);
-    print(tr("new project %1: %2 %3, movies in the tree: %4")
-              .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"),
-                  mSettings.formatPAL() ? tr("PAL") : tr("NTSC"))
-              .arg(ImageJob::mediaList(mTree).size()));
+    say(tr("new project %1: %2 %3, movies in the tree: %4")
+            .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"),
+                mSettings.formatPAL() ? tr("PAL") : tr("NTSC"))
+            .arg(ImageJob::mediaList(mTree).size()));
     return true;
 }
 
 // Unlike the window, which asks first, a command never deletes what is there.
-bool KestrinBatch::refusesNewProjectAt(const QString &folder) const
+bool KestrinBatch::refusesNewProjectAt(const QString &folder)
 {
     const QFileInfo existing(folder);
     if (!existing.exists() && !existing.isSymLink())
@@ -90,20 +109,20 @@ bool KestrinBatch::refusesNewProjectAt(const QString &folder) const
     if (existing.isDir() && !existing.isSymLink()
         && QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return false;
-    print(tr("%1 already exists; a new project needs a new or empty folder.").arg(folder));
+    warn(tr("%1 already exists; a new project needs a new or empty folder.").arg(folder));
     return true;
 }
 
-bool KestrinBatch::refusesPaths(const QStringList &paths) const
+bool KestrinBatch::refusesPaths(const QStringList &paths)
 {
     for (const QString &path : paths) {
         const QFileInfo file(path);
         if (!file.exists()) {
-            print(tr("%1 does not exist.").arg(path));
+            warn(tr("%1 does not exist.").arg(path));
             return true;
         }
         if (!file.isDir() && !FolderSearch::isMovieName(path)) {
-            print(tr("%1 is neither a folder nor a movie (.mov, .avi, .mp4, .mpg, .mpeg).").arg(path));
+            warn(tr("%1 is neither a folder nor a movie (.mov, .avi, .mp4, .mpg, .mpeg).").arg(path));
             return true;
         }
     }
@@ -149,7 +168,7 @@ DroppedPaths::Insert KestrinBatch::insertion()
 void KestrinBatch::searchFolder(TreeNode *group)
 {
     const QString folder = SimpleTreeNode::nameOf(group);
-    print(tr("searching %1 for movies").arg(folder));
+    say(tr("searching %1 for movies").arg(folder));
     auto cancel = std::make_shared<std::atomic_bool>(mStopRequested);
     FolderSearch search(folder, cancel);
     QHash<int, TreeNode *> groups { { 0, group } };
@@ -164,23 +183,38 @@ void KestrinBatch::searchFolder(TreeNode *group)
     mStopCurrentStep = nullptr;
 }
 
-void KestrinBatch::followConversion(ConversionJob &job) const
+// On a terminal the step's line tells how far the pictures are, the
+// slowest part, over all movies.
+void KestrinBatch::followConversion(ConversionJob &job, int movies)
 {
+    auto pictures = std::make_shared<std::pair<int, QString>>(0, QString()); // movie number, name
+    const auto showPictures = [this, pictures, movies](int percent) {
+        const int done = (std::max(pictures->first, 1) - 1) * 100 + percent;
+        mProgress.status(tr("convert"), tr("movie %1 of %2, %3").arg(pictures->first).arg(movies).arg(pictures->second),
+            std::min(done / std::max(movies, 1), 100));
+    };
     const auto movie = [this](const QString &part) {
         return [this, part](const QString &name) {
             if (!name.isEmpty())
-                print(tr("convert: %1 of %2").arg(part, name));
+                mProgress.change(tr("convert: %1 of %2").arg(part, name));
         };
     };
     const auto percent = [this](const QString &part) {
-        return [this, part](int value) { print(tr("convert: %1 %2%").arg(part).arg(value)); };
+        return [this, part](int value) { mProgress.change(tr("convert: %1 %2%").arg(part).arg(value)); };
     };
     connect(&job, &ConversionJob::audioMovieChanged, this, movie(tr("sound")));
     connect(&job, &ConversionJob::videoMovieChanged, this, movie(tr("picture")));
+    connect(&job, &ConversionJob::videoMovieChanged, this, [pictures, showPictures](const QString &name) {
+        if (name.isEmpty())
+            return;
+        *pictures = { pictures->first + 1, name };
+        showPictures(0);
+    });
     connect(&job, &ConversionJob::combineMovieChanged, this, movie(tr("multiplexing")));
     connect(&job, &ConversionJob::extractAudioProgressChanged, this, percent(tr("sound export")));
     connect(&job, &ConversionJob::convertAudioProgressChanged, this, percent(tr("sound encoding")));
     connect(&job, &ConversionJob::convertVideoProgressChanged, this, percent(tr("picture encoding")));
+    connect(&job, &ConversionJob::convertVideoProgressChanged, this, showPictures);
 }
 
 bool KestrinBatch::convert()
@@ -188,35 +222,47 @@ bool KestrinBatch::convert()
     const QString folder = mSettings.projectFolder();
     const MovieSelection::Result selection = MovieSelection::select(ImageJob::mediaList(mTree), folder);
     for (const MovieSelection::SharedBase &shared : selection.sharedBases)
-        print(tr("warning: %1 and %2 share one converted file; only the first is converted.")
-                  .arg(shared.kept, shared.other));
+        warn(tr("warning: %1 and %2 share one converted file; only the first is converted.")
+                 .arg(shared.kept, shared.other));
     if (selection.workList.isEmpty()) {
-        print(tr("convert: every movie is converted already"));
+        say(tr("convert: every movie is converted already"));
         return true;
     }
     ConversionJob job(folder, ConversionSettings::fromModel(mSettings));
-    followConversion(job);
+    followConversion(job, int(selection.workList.size()));
     mStopCurrentStep = [&job] { job.stop(); };
     const ConversionReport report = job.run(selection.workList);
     mStopCurrentStep = nullptr;
+    mProgress.endStep();
     if (report.succeeded()) {
-        print(tr("convert: done, %n movie(s) converted", nullptr, int(report.converted.size())));
+        say(tr("convert: done, %n movie(s) converted", nullptr, int(report.converted.size())));
         return true;
     }
     if (report.stopped)
-        print(tr("convert: stopped; the movies converted before stay converted."));
+        warn(tr("convert: stopped; the movies converted before stay converted."));
     else
-        print(tr("convert failed: %1").arg(report.failureText()));
+        warn(tr("convert failed: %1").arg(report.failureText()));
     return false;
 }
 
-void KestrinBatch::followImage(ImageJob &job) const
+// On a terminal the scan is the first half of the step's line, the
+// writing the second.
+void KestrinBatch::followImage(ImageJob &job)
 {
-    connect(&job, &ImageJob::stepChanged, this, [this](const QString &step) { print(tr("image: %1").arg(step)); });
-    connect(&job, &ImageJob::scanProgressChanged, this,
-        [this](int percent) { print(tr("image: scanning %1%").arg(percent)); });
-    connect(&job, &ImageJob::writeProgressChanged, this,
-        [this](int percent) { print(tr("image: writing %1%").arg(percent)); });
+    auto step = std::make_shared<QString>();
+    connect(&job, &ImageJob::stepChanged, this, [this, step](const QString &text) {
+        *step = text;
+        mProgress.change(tr("image: %1").arg(text));
+        mProgress.status(tr("image"), text, 0);
+    });
+    connect(&job, &ImageJob::scanProgressChanged, this, [this, step](int percent) {
+        mProgress.change(tr("image: scanning %1%").arg(percent));
+        mProgress.status(tr("image"), *step, percent / 2);
+    });
+    connect(&job, &ImageJob::writeProgressChanged, this, [this, step](int percent) {
+        mProgress.change(tr("image: writing %1%").arg(percent));
+        mProgress.status(tr("image"), *step, 50 + percent / 2);
+    });
 }
 
 bool KestrinBatch::buildImage()
@@ -225,12 +271,12 @@ bool KestrinBatch::buildImage()
     const QStringList mediaList = ImageJob::mediaList(mTree);
     switch (ImageJob::readiness(folder, mediaList)) {
     case ImageJob::Readiness::NotConverted:
-        print(tr("image failed: the movies must be converted first (%1 MPEG files for %2 movies).")
-                  .arg(ImageJob::countMPEGFiles(folder))
-                  .arg(mediaList.size()));
+        warn(tr("image failed: the movies must be converted first (%1 MPEG files for %2 movies).")
+                 .arg(ImageJob::countMPEGFiles(folder))
+                 .arg(mediaList.size()));
         return false;
     case ImageJob::Readiness::NoMovies:
-        print(tr("image failed: there are no movies in the media tree."));
+        warn(tr("image failed: there are no movies in the media tree."));
         return false;
     case ImageJob::Readiness::Ready:
         break;
@@ -240,24 +286,28 @@ bool KestrinBatch::buildImage()
     mStopCurrentStep = [&job] { job.stop(); };
     const ImageReport report = job.run(mediaList);
     mStopCurrentStep = nullptr;
+    mProgress.endStep();
     if (report.succeeded()) {
-        print(tr("image: done, %1").arg(QDir(folder).filePath(QString::fromLatin1(ImageJob::kTocFileName))));
+        say(tr("image: done, %1").arg(QDir(folder).filePath(QString::fromLatin1(ImageJob::kTocFileName))));
         return true;
     }
     if (report.stopped())
-        print(tr("image: stopped; the disc image is out of date."));
+        warn(tr("image: stopped; the disc image is out of date."));
     else
-        print(tr("image failed: %1").arg(report.failureText()));
+        warn(tr("image failed: %1").arg(report.failureText()));
     return false;
 }
 
-void KestrinBatch::followBurn(BurnJob &job) const
+void KestrinBatch::followBurn(BurnJob &job)
 {
-    connect(&job, &BurnJob::progressChanged, this, [this](const BurnProgress &progress) {
-        if (progress.indeterminate)
-            print(tr("burn: %1").arg(progress.step));
-        else
-            print(tr("burn: %1 %2%").arg(progress.step).arg(progress.percent));
+    connect(&job, &BurnJob::progressChanged, this, [this, percent = 0](const BurnProgress &progress) mutable {
+        if (progress.indeterminate) {
+            mProgress.change(tr("burn: %1").arg(progress.step));
+        } else {
+            percent = progress.percent;
+            mProgress.change(tr("burn: %1 %2%").arg(progress.step).arg(progress.percent));
+        }
+        mProgress.status(tr("burn"), progress.step, percent);
     });
 }
 
@@ -266,29 +316,30 @@ bool KestrinBatch::burn(const QString &recorder)
     QString error;
     const std::shared_ptr<DRBurn> target = BurnTarget::burnFor(recorder, &error);
     if (!target) {
-        print(tr("burn failed: %1").arg(error));
+        warn(tr("burn failed: %1").arg(error));
         return false;
     }
     const QString folder = mSettings.projectFolder();
     if (!BurnJob::projectHasDiscImage(folder)) {
-        print(tr("burn failed: the project holds no disc image; build it first."));
+        warn(tr("burn failed: the project holds no disc image; build it first."));
         return false;
     }
     // The preferences choose the engine, as in the window.
     mPreferences.prefsLoad();
     BurnJob job(folder, target, mPreferences.prefsIntForKey(QStringLiteral("prefsCdrdaoStored")) != 0);
-    print(tr("burn: %1 with %2").arg(job.recorderName(), BurnEngineChoice::name(job.engine())));
+    say(tr("burn: %1 with %2").arg(job.recorderName(), BurnEngineChoice::name(job.engine())));
     followBurn(job);
     mStopCurrentStep = [&job] { job.stop(); };
     const DiscJobResult result = job.run();
     mStopCurrentStep = nullptr;
+    mProgress.endStep();
     if (result.succeeded()) {
-        print(tr("burn: done, %1").arg(result.message));
+        say(tr("burn: done, %1").arg(result.message));
         return true;
     }
     if (result.outcome == DiscJobResult::Outcome::Stopped)
-        print(tr("burn: stopped: %1").arg(result.message));
+        warn(tr("burn: stopped: %1").arg(result.message));
     else
-        print(tr("burn failed: %1").arg(result.message));
+        warn(tr("burn failed: %1").arg(result.message));
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/batch/BatchProgress.h"
 #include "authoring/KestrinMenu.h"
 #include "media/DroppedPaths.h"
 #include "media/MediaTree.h"
@@ -22,8 +23,7 @@ class TreeNode;
 // settings, menus, defaults where files are missing) or makes a new one from
 // movies and folders as New and a drop do, then converts, builds
 // the image and burns it with the same jobs as the window's commands,
-// printing one line per step and per change of a percentage to standard
-// error.
+// telling how it goes through BatchProgress.
 class KestrinBatch : public QObject
 {
     Q_OBJECT
@@ -41,9 +41,10 @@ public:
         std::optional<QString> author;
     };
 
-    explicit KestrinBatch(QObject *parent = nullptr);
+    explicit KestrinBatch(BatchProgress::Style style = BatchProgress::Style::Lines, QObject *parent = nullptr);
 
-    // False, with a message printed, when the folder is no project folder.
+    // False, with a message printed, when the folder is no project folder
+    // or its tree or settings cannot be read.
     bool openProject(const QString &folder);
     // Makes `folder` a new project as New does, then adds the movies and
     // folders as a drop at the top level of its tree would, each folder
@@ -60,19 +61,23 @@ public:
     void stop();
     bool stopRequested() const { return mStopRequested; }
 
-    void print(const QString &line) const;
+    // News, and problems, on standard error.
+    void say(const QString &line) { mProgress.say(line); }
+    void warn(const QString &line) { mProgress.warn(line); }
 
 private:
-    bool refusesNewProjectAt(const QString &folder) const;
-    bool refusesPaths(const QStringList &paths) const;
+    bool refusesNewProjectAt(const QString &folder);
+    bool refusesPaths(const QStringList &paths);
     void chooseNewProjectSettings(const NewProjectChoices &choices);
     void addPaths(const QStringList &paths);
     static DroppedPaths::Insert insertion();
     void searchFolder(TreeNode *group);
-    void followConversion(ConversionJob &job) const;
-    void followImage(ImageJob &job) const;
-    void followBurn(BurnJob &job) const;
+    QString whyUnreadable(const QString &folder) const;
+    void followConversion(ConversionJob &job, int movies);
+    void followImage(ImageJob &job);
+    void followBurn(BurnJob &job);
 
+    BatchProgress mProgress;
     SettingsModel mSettings;
     ProjectFolder mProjectFolder;
     Preferences mPreferences;

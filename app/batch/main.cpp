@@ -33,10 +33,11 @@ struct Options
     QCommandLineOption pal { QStringLiteral("pal"), text("With --new: PAL pictures.") };
     QCommandLineOption title { QStringLiteral("title"), text("With --new: the disc's title."), QStringLiteral("T") };
     QCommandLineOption author { QStringLiteral("author"), text("With --new: the disc's author."), QStringLiteral("A") };
+    QCommandLineOption quiet { QStringLiteral("quiet"), text("Tell only what went wrong.") };
 
     QList<QCommandLineOption> all() const
     {
-        return { convert, image, burn, newProject, newOnly, vcd, svcd, ntsc, pal, title, author };
+        return { convert, image, burn, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, quiet };
     }
 };
 
@@ -117,7 +118,7 @@ int main(int argc, char *argv[])
     }
     const bool both = !parser.isSet(options.convert) && !parser.isSet(options.image);
 
-    KestrinBatch batch;
+    KestrinBatch batch(BatchProgress::styleFor(parser.isSet(options.quiet)));
     // Ctrl-C, or the end of a session or a job: the running step stops
     // cleanly, its half-made files and the temporary folder are removed.
     // A second one ends the program at once.
@@ -126,7 +127,7 @@ int main(int argc, char *argv[])
     QObject::connect(&stopSignals, &TerminationSignals::received, [&batch, &interrupted] {
         interrupted = true;
         if (!batch.stopRequested()) {
-            batch.print(text("stopping..."));
+            batch.say(text("stopping..."));
             batch.stop();
         }
     });
