@@ -106,8 +106,9 @@ void MyController::awakeFromNib()
         mWindow->mMenuTabView, mWindow->mSettingsDrawer, this);
 }
 
-void MyController::applicationDidFinishLaunching(const QString &projectFolder)
+void MyController::applicationDidFinishLaunching(const QString &projectFolder, const QStringList &media)
 {
+    mMediaGivenAtStart = media;
     mProjectFolder.releaseLock();
     mFirstTime = true;
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -257,6 +258,7 @@ void MyController::createProject(const QString &path)
     if (std::exchange(mFirstTime, false))
         startPreviewOfProject(true);
     emit projectOpened(path, true, false);
+    addMediaGivenAtStart();
 }
 
 void MyController::menuOpen()
@@ -296,6 +298,13 @@ void MyController::openProject(const QString &chosenFolder)
     if (std::exchange(mFirstTime, false))
         startPreviewOfProject(false);
     emit projectOpened(folder, false, false);
+    addMediaGivenAtStart();
+}
+
+void MyController::addMediaGivenAtStart()
+{
+    if (!mMediaGivenAtStart.isEmpty())
+        mDataSource->mediaDrop()->dropPaths(std::exchange(mMediaGivenAtStart, {}));
 }
 
 void MyController::menuQuit()

@@ -34,7 +34,9 @@ public:
     void awakeFromNib();
     // Shows the window, then opens `projectFolder` when it is a project
     // folder, else the select-project panel.
-    void applicationDidFinishLaunching(const QString &projectFolder = QString());
+    // `media`: movies and folders to add to the project once one is open,
+    // as if dropped at the top level of its tree.
+    void applicationDidFinishLaunching(const QString &projectFolder = QString(), const QStringList &media = {});
 
     void setProjectFolder();
     void menuNew();
@@ -82,6 +84,7 @@ private:
     void connectPreview();
     void connectMediaTree();
     void startPreviewOfProject(bool created);
+    void addMediaGivenAtStart();
     void openDocumentation(const QString &section);
     QString currentProject() const;
     void setCurrentProject(const QString &folder);
@@ -92,6 +95,7 @@ private:
     MediaTree *mMediaTree;
     ProjectFolder mProjectFolder;
     bool mFirstTime = true;
+    QStringList mMediaGivenAtStart;
     QString mPendingNewPath;
     QPointer<SelectProjectPanel> mSelectProjectPanel;
     QPointer<QFileDialog> mSavePanel;

@@ -2,9 +2,11 @@
 #include "app/MyController.h"
 #include "platform/PrivateTempDir.h"
 #include "platform/TerminationSignals.h"
+#include "settings/ProjectFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -27,8 +29,14 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QApplication::translate("main", "Makes Video CDs and Super Video CDs."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("[PROJECT_FOLDER]"),
-        QApplication::translate("main", "A project folder to open instead of asking for one."));
+    parser.addPositionalArgument(QStringLiteral("PROJECT_FOLDER"),
+        QApplication::translate("main", "A project folder to open instead of asking for one."),
+        QStringLiteral("[PROJECT_FOLDER]"));
+    parser.addPositionalArgument(QStringLiteral("MOVIE_OR_FOLDER"),
+        QApplication::translate("main",
+            "Movies and folders of movies to add to the project, as if dropped on its tree; without a project "
+            "folder, to the one chosen or made at start."),
+        QStringLiteral("[MOVIE_OR_FOLDER...]"));
     parser.process(app);
 
     // Told to stop from outside (a session that ends, Ctrl-C in a terminal):
@@ -48,8 +56,13 @@ int main(int argc, char *argv[])
     QObject::connect(
         controller, &MyController::quitRequested, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(&stopSignals, &TerminationSignals::received, controller, &MyController::menuQuit);
-    const QString projectFolder = parser.positionalArguments().value(0);
-    QTimer::singleShot(
-        0, controller, [controller, projectFolder] { controller->applicationDidFinishLaunching(projectFolder); });
+    // What a file manager hands over: movies, or a project folder first.
+    QStringList media;
+    for (const QString &path : parser.positionalArguments())
+        media << QFileInfo(path).absoluteFilePath();
+    const QString projectFolder
+        = !media.isEmpty() && ProjectFolder::isProjectFolder(media.first()) ? media.takeFirst() : QString();
+    QTimer::singleShot(0, controller,
+        [controller, projectFolder, media] { controller->applicationDidFinishLaunching(projectFolder, media); });
     return app.exec();
 }

@@ -28,7 +28,7 @@ QStringList programFolders()
     QStringList folders = gProgramFolders;
     if (QCoreApplication::instance())
         folders << QCoreApplication::applicationDirPath()
-                << QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/kestrin");
+                << QCoreApplication::applicationDirPath() + QStringLiteral("/" KESTRIN_HELPERS_FROM_BIN);
     return folders;
 }
 
@@ -78,7 +78,7 @@ QString Resources::dataFile(const QString &name)
 {
     QStringList folders;
     if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kestrin");
+        folders << QCoreApplication::applicationDirPath() + QStringLiteral("/" KESTRIN_DATA_FROM_BIN);
     folders << QStringLiteral(KESTRIN_DATA_INSTALL_DIR);
     for (const QString &folder : folders) {
         const QString path = folder + QLatin1Char('/') + name;

@@ -1,4 +1,6 @@
+#include "common/Fixtures.h"
 #include "common/TestProject.h"
+#include "platform/PropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +122,28 @@ private slots:
         QVERIFY(QFile::exists(tree));
         QVERIFY(QFile::exists(project.file(QStringLiteral("Kestrin.settings"))));
         QVERIFY(!QFile::exists(lock));
+    }
+
+    // As a file manager starts it for movies chosen with "Open With": a
+    // project folder first, then movies and a folder of movies, added as a
+    // drop at the top level adds them.
+    void moviesGivenAtStartJoinTheProject()
+    {
+        TestProject project(TestProject::group(QStringLiteral("Disc"), {}));
+        project.saveSettings();
+        QTemporaryDir movies;
+        const QString movie = movies.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("1")), movie));
+        start({ project.folder(), movie, movies.path() });
+        const QString tree = project.file(QStringLiteral("Kestrin.tree"));
+        const auto entries
+            = [&tree] { return PropertyList::readFile(tree).value.toMap().value(QStringLiteral("Entries")).toList(); };
+        const QVariantList expected { movie,
+            QVariantMap {
+                { QStringLiteral("Group"), movies.path() }, { QStringLiteral("Entries"), QVariantList { movie } } } };
+        QTRY_COMPARE_WITH_TIMEOUT(entries(), expected, kTimeoutMs);
+        stopAndCheckItEndedCleanly();
+        QCOMPARE(entries(), expected);
     }
 
     void stoppedWhileChoosingAProject()
