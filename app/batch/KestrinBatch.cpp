@@ -52,6 +52,7 @@ bool KestrinBatch::openProject(const QString &folder)
     print(tr("project %1: %2, movies in the tree: %3")
               .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"))
               .arg(ImageJob::mediaList(mTree).size()));
+    print(tr("encoder: %1").arg(mSettings.encoder()));
     if (mSettings.menuTab() != 0)
         print(tr("menus on the disc: %1").arg(mMenus.count()));
     return true;
