@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
 const QString kLinkName = QStringLiteral("KestrinMPGVideo");
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("VideoOutput", text);
 }
@@ -33,7 +33,7 @@ std::unique_ptr<uint32_t[]> blackPixels(qint64 count)
 }
 
 // A stream counts only when the encoder said it succeeded and left a file.
-VideoResult judged(const VideoResult& streamed, const ToolProcess::Result& encoder, const QString& outputPath)
+VideoResult judged(const VideoResult &streamed, const ToolProcess::Result &encoder, const QString &outputPath)
 {
     if (!encoder.started)
         return VideoResult::failed(encoder.error);
@@ -48,12 +48,11 @@ VideoResult judged(const VideoResult& streamed, const ToolProcess::Result& encod
 
 } // namespace
 
-VideoOutput::VideoOutput(Movie& movie)
+VideoOutput::VideoOutput(Movie &movie)
     : mMovie(movie)
     , mTimeScale(movie.timeScale())
     , mDuration(movie.duration())
-{
-}
+{ }
 
 VideoOutput::~VideoOutput()
 {
@@ -134,15 +133,15 @@ void VideoOutput::buildLightenTable()
         mLightenTable[c] = uint8_t((c * (255 - level) + 255 * level + 127) / 255);
 }
 
-uint32_t* VideoOutput::pictureOrigin()
+uint32_t *VideoOutput::pictureOrigin()
 {
     return mScaledOffscreen.get() + qint64(mScaledRect.top) * mFinalWidth + mScaledRect.left;
 }
 
-void VideoOutput::lightenInto(uint32_t* target)
+void VideoOutput::lightenInto(uint32_t *target)
 {
     const int width = mScaledRect.width();
-    const uint32_t* source = mOffscreen.get();
+    const uint32_t *source = mOffscreen.get();
     for (int row = 0; row < mScaledRect.height(); ++row, source += width, target += mFinalWidth) {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = source[x];
@@ -155,7 +154,7 @@ void VideoOutput::lightenInto(uint32_t* target)
 VideoOutput::FrameResult VideoOutput::renderFrame(int frame)
 {
     const int64_t time = sampleTime(frame, mEncodingFPS, mTimeScale);
-    if (time >= mDuration)
+    if (time >= mDuration || mMovie.endsBefore(time))
         return FrameResult::MovieEnded;
     if (!mBuffersReady || mScaledRect.isEmpty())
         return FrameResult::NotDrawn;
@@ -184,12 +183,12 @@ void VideoOutput::setProgressHandler(std::function<void(double percent)> handler
     mProgress = std::move(handler);
 }
 
-void VideoOutput::setStopFlag(const std::atomic_bool* stop)
+void VideoOutput::setStopFlag(const std::atomic_bool *stop)
 {
     mStop = stop;
 }
 
-VideoResult VideoOutput::writeStream(const StreamWriter& write)
+VideoResult VideoOutput::writeStream(const StreamWriter &write)
 {
     if (!mBuffersReady)
         return buffersMissing();
@@ -228,7 +227,7 @@ VideoResult VideoOutput::writeStream(const StreamWriter& write)
     return result;
 }
 
-bool VideoOutput::setDstFile(const QString& path)
+bool VideoOutput::setDstFile(const QString &path)
 {
     removeLink();
     mOutputPath = path;
@@ -269,7 +268,7 @@ VideoResult VideoOutput::runEncoder()
     VideoResult streamed;
     if (encoder.start()) {
         streamed = writeStream(
-            [&encoder](const char* data, qint64 size) { return encoder.write(QByteArray::fromRawData(data, size)); });
+            [&encoder](const char *data, qint64 size) { return encoder.write(QByteArray::fromRawData(data, size)); });
         encoder.closeWriteChannel();
     }
     return judged(streamed, encoder.finish(), mOutputPath);
