@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NumberRange.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -42,7 +44,7 @@ public:
     bool interlaced() const { return intValue(QStringLiteral("Interlaced")) != 0; }
     int menuTab() const { return intValue(QStringLiteral("MenuTab")); }
 
-    int intValue(const QString &key) const { return int(value(key).toLongLong()); }
+    int intValue(const QString &key) const { return NumberRange::toInt(value(key)); }
 
     // The open project's folder; empty while none is open. Thread-safe.
     QString projectFolder() const;
