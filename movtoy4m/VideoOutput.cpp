@@ -219,6 +219,9 @@ VideoResult VideoOutput::writeStream(const StreamWriter &write)
             break;
         }
     }
+    // A stopped stream is thrown away: padding it would only keep Stop waiting on the encoder.
+    if (result.status == VideoResult::Status::Stopped)
+        padding = 0;
     for (; padding > 0; --padding)
         if (!write(mRecord.data(), mRecord.size()))
             return VideoResult::failed(encoderGone);
