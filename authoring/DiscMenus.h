@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class DiscDescription;
 
 // What the disc description needs of the project's menus: how many there
@@ -11,6 +13,10 @@ class DiscMenus
 {
 public:
     virtual ~DiscMenus() = default;
+
+    // A copy that stays as it is while the window edits this one; the image
+    // worker reads it.
+    virtual std::unique_ptr<DiscMenus> snapshot() const = 0;
 
     virtual int count() const = 0;
     // Appends one selection element per menu; called while the description

@@ -1,6 +1,7 @@
 #include "authoring/ImageJob.h"
 
 #include "authoring/DiscDescription.h"
+#include "authoring/DiscMenus.h"
 #include "authoring/VcdxbuildProgress.h"
 #include "media/MediaTree.h"
 #include "platform/ToolProcess.h"
@@ -39,6 +40,8 @@ ImageJob::~ImageJob()
     stop();
     if (mImageThread.joinable())
         mImageThread.join();
+    mTreeSnapshot.reset();
+    mMenusSnapshot.reset();
 }
 
 QStringList ImageJob::mediaList(const MediaTree &tree)
@@ -108,6 +111,8 @@ void ImageJob::start(const QStringList &mediaList)
     mTree.invalidateImages(mProjectFolder);
     // A table of contents left from before would pass for this build's.
     QFile::remove(projectFile(kTocFileName));
+    mTreeSnapshot = mTree.snapshot();
+    mMenusSnapshot = mMenus ? mMenus->snapshot() : nullptr;
     mImageThread = std::thread(&ImageJob::HandleImageThread, this, mediaList);
 }
 
@@ -137,7 +142,7 @@ ImageReport ImageJob::buildImage(const QStringList &mediaList)
 {
     emit stepChanged(tr("Writing the disc description"));
     QString error;
-    DiscDescription description(mTree, mSettings, mMenus);
+    DiscDescription description(*mTreeSnapshot, mSettings, mMenusSnapshot.get());
     if (!description.makeXMLFile(mediaList, &error))
         return { ImageReport::Outcome::Failed, error, {}, {} };
     if (mUserDidCancelImaging)

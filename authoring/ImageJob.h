@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 class DiscMenus;
@@ -20,8 +21,9 @@ class SettingsModel;
 //
 // Needs no window: the image sheet, the batch command and tests follow it
 // through its signals, which arrive on the thread that owns the job. The
-// worker reads the media tree, the menus and the settings while it runs, so
-// whoever starts it keeps them from being edited until finished().
+// worker reads snapshots of the media tree and the menus taken at start(),
+// so the window may go on editing them (a folder search's last batch may
+// still arrive) without changing the disc being built.
 class ImageJob : public QObject
 {
     Q_OBJECT
@@ -83,6 +85,9 @@ private:
     MediaTree &mTree;
     SettingsModel &mSettings;
     const DiscMenus *mMenus;
+    // What the worker reads, taken on the window's thread at start().
+    std::unique_ptr<MediaTree> mTreeSnapshot;
+    std::unique_ptr<DiscMenus> mMenusSnapshot;
     QString mProjectFolder;
     ImageReport mReport;
     std::atomic_bool mRunning = false;

@@ -1,6 +1,7 @@
 #include "authoring/KestrinMenu.h"
 
 #include "authoring/DiscDescription.h"
+#include "platform/NumberRange.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -110,6 +111,11 @@ void KestrinMenu::write()
 {
     if (!mCurrentProjectFolder.isEmpty())
         writeToFile(QDir(mCurrentProjectFolder).filePath(QString::fromLatin1(kFileName)));
+}
+
+std::unique_ptr<DiscMenus> KestrinMenu::snapshot() const
+{
+    return std::make_unique<KestrinMenu>(*this);
 }
 
 int KestrinMenu::count() const
@@ -276,9 +282,10 @@ void KestrinMenu::appendTimeout(QString &text, const Menu &menu, const QHash<QSt
     const QString target = resolve(menu.value(kEnableTimeoutKey).toString(), mediaDictionary, playlistDictionary);
     if (!target.isEmpty())
         text += QStringLiteral("\t\t<timeout ref=\"%1\"/>\n").arg(target);
-    const int timeout = int(menu.value(kTimeoutKey).toDouble());
+    const int timeout = NumberRange::toInt(menu.value(kTimeoutKey));
     text += QStringLiteral("\t\t<wait>%1</wait>\n").arg(timeout / kTimeoutUnitsPerSecond);
-    text += QStringLiteral("\t\t<loop jump-timing=\"immediate\">%1</loop>\n").arg(int(menu.value(kLoopKey).toDouble()));
+    text += QStringLiteral("\t\t<loop jump-timing=\"immediate\">%1</loop>\n")
+                .arg(NumberRange::toInt(menu.value(kLoopKey)));
 }
 
 QString KestrinMenu::menuName(int number, const Menu &menu)

@@ -20,8 +20,7 @@
 // Every change is written to the file at once, whole and atomically. The
 // list holds one menu in practice, and the controls edit the first.
 //
-// Main thread, except makeXMLSelections, which the image worker calls while
-// nothing edits the menus.
+// Main thread; the image worker reads a snapshot().
 class KestrinMenu : public DiscMenus
 {
     Q_DECLARE_TR_FUNCTIONS(KestrinMenu)
@@ -56,6 +55,7 @@ public:
     bool readFromFile(const QString &path);
     bool writeToFile(const QString &path);
 
+    std::unique_ptr<DiscMenus> snapshot() const override;
     int count() const override;
     QList<Menu> menuList() const;
     bool hasCurrentMenu() const;

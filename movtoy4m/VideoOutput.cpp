@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("VideoOutput", text);
 }
@@ -31,12 +31,11 @@ std::unique_ptr<uint32_t[]> blackPixels(qint64 count)
 
 } // namespace
 
-VideoOutput::VideoOutput(Movie& movie)
+VideoOutput::VideoOutput(Movie &movie)
     : mMovie(movie)
     , mTimeScale(movie.timeScale())
     , mDuration(movie.duration())
-{
-}
+{ }
 
 VideoOutput::~VideoOutput() = default;
 
@@ -114,15 +113,15 @@ void VideoOutput::buildLightenTable()
         mLightenTable[c] = uint8_t((c * (255 - level) + 255 * level + 127) / 255);
 }
 
-uint32_t* VideoOutput::pictureOrigin()
+uint32_t *VideoOutput::pictureOrigin()
 {
     return mScaledOffscreen.get() + qint64(mScaledRect.top) * mFinalWidth + mScaledRect.left;
 }
 
-void VideoOutput::lightenInto(uint32_t* target)
+void VideoOutput::lightenInto(uint32_t *target)
 {
     const int width = mScaledRect.width();
-    const uint32_t* source = mOffscreen.get();
+    const uint32_t *source = mOffscreen.get();
     for (int row = 0; row < mScaledRect.height(); ++row, source += width, target += mFinalWidth) {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = source[x];
@@ -135,7 +134,7 @@ void VideoOutput::lightenInto(uint32_t* target)
 VideoOutput::FrameResult VideoOutput::renderFrame(int frame)
 {
     const int64_t time = sampleTime(frame, mEncodingFPS, mTimeScale);
-    if (time >= mDuration)
+    if (time >= mDuration || mMovie.endsBefore(time))
         return FrameResult::MovieEnded;
     if (!mBuffersReady || mScaledRect.isEmpty())
         return FrameResult::NotDrawn;
@@ -164,12 +163,12 @@ void VideoOutput::setProgressHandler(std::function<void(double percent)> handler
     mProgress = std::move(handler);
 }
 
-void VideoOutput::setStopFlag(const std::atomic_bool* stop)
+void VideoOutput::setStopFlag(const std::atomic_bool *stop)
 {
     mStop = stop;
 }
 
-VideoResult VideoOutput::writeStream(const StreamWriter& write)
+VideoResult VideoOutput::writeStream(const StreamWriter &write)
 {
     if (!mBuffersReady)
         return buffersMissing();
@@ -206,6 +205,9 @@ VideoResult VideoOutput::writeFrames(const FrameWriter& write)
             break;
         }
     }
+    // A stopped stream is thrown away: padding it would only keep Stop waiting on the encoder.
+    if (result.status == VideoResult::Status::Stopped)
+        padding = 0;
     for (; padding > 0; --padding)
         if (!write(mRecord))
             return VideoResult::failed(encoderGone);
@@ -214,7 +216,7 @@ VideoResult VideoOutput::writeFrames(const FrameWriter& write)
     return result;
 }
 
-bool VideoOutput::setDstFile(const QString& path)
+bool VideoOutput::setDstFile(const QString &path)
 {
     mOutputPath.clear();
     mRequestedPath = path;

@@ -2,14 +2,14 @@
 
 #include "settings/SettingsModel.h"
 
-VideoSettings VideoSettings::fromModel(const SettingsModel& model)
+VideoSettings VideoSettings::fromModel(const SettingsModel &model)
 {
     VideoSettings settings;
     settings.formatVCD = model.formatVCD();
     settings.formatPAL = model.formatPAL();
     settings.bitRate = model.bitRate();
-    settings.quality = int(model.quality());
-    settings.lightness = int(model.lightness());
+    settings.quality = NumberRange::toInt(model.quality());
+    settings.lightness = NumberRange::toInt(model.lightness());
     settings.tvSafe = model.tvSafe();
     settings.interlaced = model.interlaced();
     settings.framesizeOverride = model.intValue(QStringLiteral("Framesize")) == 1;

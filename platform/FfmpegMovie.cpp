@@ -10,6 +10,7 @@ extern "C" {
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,10 +19,10 @@ constexpr AVRational kMovieTimeBase { 1, Movie::kTimeScale };
 
 // The recorded display rotation as a counter-clockwise quarter turn count in
 // degrees; mirrored or skewed matrices are shown unturned.
-int rotationOf(const AVStream* stream)
+int rotationOf(const AVStream *stream)
 {
-    const auto* matrix
-        = reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    const auto *matrix
+        = reinterpret_cast<const int32_t *>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
     if (!matrix)
         return 0;
     const double angle = av_display_rotation_get(matrix);
@@ -46,7 +47,7 @@ FfmpegMovie::FfmpegMovie(std::unique_ptr<MovieFile> file)
 
 FfmpegMovie::~FfmpegMovie() = default;
 
-std::unique_ptr<FfmpegMovie> FfmpegMovie::open(const QString& path, QString* error)
+std::unique_ptr<FfmpegMovie> FfmpegMovie::open(const QString &path, QString *error)
 {
     std::unique_ptr<MovieFile> file = MovieFile::open(path, error);
     if (!file)
@@ -58,7 +59,7 @@ void FfmpegMovie::measurePicture()
 {
     if (mVisualStream < 0)
         return;
-    AVStream* stream = mFile->stream(mVisualStream);
+    AVStream *stream = mFile->stream(mVisualStream);
     const int width = stream->codecpar->width;
     const int height = stream->codecpar->height;
     if (width <= 0 || height <= 0)
@@ -95,12 +96,39 @@ int64_t FfmpegMovie::streamTime(int64_t time) const
     return av_rescale_q(mFile->startTime(), AV_TIME_BASE_Q, base) + av_rescale_q(time, kMovieTimeBase, base);
 }
 
-bool FfmpegMovie::renderFrame(int64_t time, uint32_t* pixels, int bytesPerLine)
+bool FfmpegMovie::renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine)
 {
     if (!startDecoder())
         return false;
-    const AVFrame* picture = mDecoder->pictureAt(streamTime(time));
+    const AVFrame *picture = mDecoder->pictureAt(streamTime(time));
     return picture && mScaler.draw(picture, mRotation, mMovieBox.size(), pixels, bytesPerLine);
+}
+
+bool FfmpegMovie::endsBefore(int64_t time)
+{
+    if (!mDecoder || !mDecoder->reachedEnd())
+        return false;
+    if (mContentEnd < 0)
+        mContentEnd = contentEnd();
+    return time >= mContentEnd;
+}
+
+// The later of the pictures' real end and the sound's: sound may go on
+// after the last picture, which then stays shown.
+int64_t FfmpegMovie::contentEnd() const
+{
+    // In seconds first: the pictures' timestamps come from the file and may be absurd.
+    const double longest = double(MovieFile::kLongestHours) * 3600;
+    const double picturesEnd = double(mDecoder->picturesEnd()) * av_q2d(mFile->stream(mVisualStream)->time_base)
+        - double(mFile->startTime()) / AV_TIME_BASE;
+    int64_t end = int64_t(std::clamp(picturesEnd, 0.0, longest) * AV_TIME_BASE);
+    if (mSoundStream >= 0) {
+        // A second reader, so rendering goes on where it was.
+        const std::unique_ptr<MovieFile> reader = MovieFile::open(mFile->path());
+        if (reader)
+            end = std::max(end, reader->packetsEnd(mSoundStream, end));
+    }
+    return av_rescale_q_rnd(end, AV_TIME_BASE_Q, kMovieTimeBase, AV_ROUND_UP);
 }
 
 int FfmpegMovie::seekCount() const
@@ -109,7 +137,7 @@ int FfmpegMovie::seekCount() const
 }
 
 Movie::ExportResult FfmpegMovie::exportSound(
-    const QString& wavPath, const std::function<bool(int percent)>& progress, QString* error)
+    const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error)
 {
     // A file left at the path by an earlier export must not pass for this movie's sound.
     QFile::remove(wavPath);

@@ -9,9 +9,10 @@ class MovieFile;
 class VideoDecoder;
 
 // The movie service on FFmpeg's libraries.
-class FfmpegMovie : public Movie {
+class FfmpegMovie : public Movie
+{
 public:
-    static std::unique_ptr<FfmpegMovie> open(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<FfmpegMovie> open(const QString &path, QString *error = nullptr);
     ~FfmpegMovie() override;
 
     int64_t duration() const override;
@@ -19,10 +20,11 @@ public:
     bool hasVisual() const override { return mVisualStream >= 0; }
     QSize naturalSize() const override { return mNaturalSize; }
     QRect movieBox() const override { return mMovieBox; }
-    void setMovieBox(const QRect& box) override { mMovieBox = box; }
-    bool renderFrame(int64_t time, uint32_t* pixels, int bytesPerLine) override;
+    void setMovieBox(const QRect &box) override { mMovieBox = box; }
+    bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) override;
+    bool endsBefore(int64_t time) override;
     ExportResult exportSound(
-        const QString& wavPath, const std::function<bool(int percent)>& progress, QString* error = nullptr) override;
+        const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error = nullptr) override;
 
     // Seeks made while rendering; lets tests see that playing forward never seeks.
     int seekCount() const;
@@ -32,6 +34,7 @@ private:
     void measurePicture();
     bool startDecoder();
     int64_t streamTime(int64_t time) const;
+    int64_t contentEnd() const;
 
     std::unique_ptr<MovieFile> mFile;
     int mSoundStream = -1;
@@ -41,5 +44,6 @@ private:
     QRect mMovieBox;
     std::unique_ptr<VideoDecoder> mDecoder;
     bool mDecoderFailed = false;
+    int64_t mContentEnd = -1; // in time-scale units, once known
     PictureScaler mScaler;
 };

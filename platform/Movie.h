@@ -55,6 +55,12 @@ public:
     // in each row, however far apart the rows are.
     virtual bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) = 0;
 
+    // Whether every picture and sound the file holds ends before `time`.
+    // Known only once rendering has decoded the last picture, and false
+    // until then: a container that claims to last longer than what it holds
+    // ends there rather than repeating its last picture.
+    virtual bool endsBefore(int64_t time) = 0;
+
     enum class ExportResult { Done, Aborted, NoSound, Failed };
 
     // Writes the first enabled sound track to `wavPath` as 16-bit PCM
@@ -62,8 +68,8 @@ public:
     // `progress` is called with the percentage done (0-100); a true answer
     // aborts and removes the file. NoSound leaves no file either. Rendering
     // afterwards starts over from the movie's beginning.
-    virtual ExportResult exportSound(const QString &wavPath, const std::function<bool(int percent)> &progress,
-        QString *error = nullptr)
+    virtual ExportResult exportSound(
+        const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error = nullptr)
         = 0;
 
 protected:

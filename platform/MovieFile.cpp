@@ -1,5 +1,7 @@
 #include "platform/MovieFile.h"
 
+#include "platform/MovieInput.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -9,8 +11,19 @@ namespace {
 
 constexpr auto kOpenTimeLimit = std::chrono::seconds(20);
 constexpr int kReadRetries = 100;
+constexpr int64_t kLongest = MovieFile::kLongestHours * 3600 * AV_TIME_BASE;
 
-QString tr(const char* text)
+bool isSane(int64_t time)
+{
+    return time != AV_NOPTS_VALUE && time >= -kLongest && time <= kLongest;
+}
+
+bool hasSaneTimeBase(const AVStream *stream)
+{
+    return stream->time_base.num > 0 && stream->time_base.den > 0;
+}
+
+QString tr(const char *text)
 {
     return QCoreApplication::translate("MovieFile", text);
 }
@@ -23,13 +36,14 @@ void quietLibraries()
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
-bool hasCodecParameters(const AVCodecParameters* parameters)
+bool hasCodecParameters(const AVCodecParameters *parameters)
 {
     if (parameters->codec_id == AV_CODEC_ID_NONE)
         return false;
     switch (parameters->codec_type) {
     case AVMEDIA_TYPE_VIDEO:
-        return parameters->width > 0 && parameters->height > 0;
+        return parameters->width > 0 && parameters->height > 0
+            && int64_t(parameters->width) * parameters->height <= MovieFile::kMaxPixels;
     case AVMEDIA_TYPE_AUDIO:
         return parameters->sample_rate > 0 && parameters->ch_layout.nb_channels > 0;
     default:
@@ -39,12 +53,11 @@ bool hasCodecParameters(const AVCodecParameters* parameters)
 
 } // namespace
 
-MovieFile::MovieFile(const QString& path)
+MovieFile::MovieFile(const QString &path)
     : mPath(path)
-{
-}
+{ }
 
-std::unique_ptr<MovieFile> MovieFile::open(const QString& path, QString* error)
+std::unique_ptr<MovieFile> MovieFile::open(const QString &path, QString *error)
 {
     quietLibraries();
     const QFileInfo info(path);
@@ -60,15 +73,15 @@ std::unique_ptr<MovieFile> MovieFile::open(const QString& path, QString* error)
     return file;
 }
 
-bool MovieFile::openContext(QString* error)
+bool MovieFile::openContext(QString *error)
 {
-    AVFormatContext* context = avformat_alloc_context();
+    AVFormatContext *context = avformat_alloc_context();
     if (!context)
         return false;
     mDeadline = std::chrono::steady_clock::now() + kOpenTimeLimit;
     context->interrupt_callback = { &MovieFile::interruptCallback, this };
     // avformat_open_input frees the context when it fails.
-    int status = avformat_open_input(&context, QFile::encodeName(mPath).constData(), nullptr, nullptr);
+    int status = MovieInput::open(&context, QFile::encodeName(mPath).constData());
     if (status >= 0) {
         mContext.reset(context);
         if (needsStreamProbe())
@@ -92,7 +105,7 @@ bool MovieFile::needsStreamProbe() const
         return true;
     bool knowsLength = mContext->duration > 0;
     for (unsigned i = 0; i < mContext->nb_streams; ++i) {
-        const AVStream* stream = mContext->streams[i];
+        const AVStream *stream = mContext->streams[i];
         if (!hasCodecParameters(stream->codecpar))
             return true;
         knowsLength = knowsLength || stream->duration > 0;
@@ -100,15 +113,18 @@ bool MovieFile::needsStreamProbe() const
     return !knowsLength;
 }
 
-int MovieFile::interruptCallback(void* opaque)
+int MovieFile::interruptCallback(void *opaque)
 {
-    const auto* file = static_cast<const MovieFile*>(opaque);
+    const auto *file = static_cast<const MovieFile *>(opaque);
     return std::chrono::steady_clock::now() > file->mDeadline ? 1 : 0;
 }
 
-bool MovieFile::isEnabled(const AVStream* stream) const
+bool MovieFile::isEnabled(const AVStream *stream) const
 {
     if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+        return false;
+    // A track without a clock, or with a picture too large to decode, cannot be played.
+    if (!hasSaneTimeBase(stream) || !hasCodecParameters(stream->codecpar))
         return false;
     // Only the QuickTime family records whether a track is enabled; its
     // demuxer reports an enabled track as a default one.
@@ -120,7 +136,7 @@ bool MovieFile::isEnabled(const AVStream* stream) const
 int MovieFile::firstEnabledStream(AVMediaType type) const
 {
     for (unsigned i = 0; i < mContext->nb_streams; ++i) {
-        const AVStream* stream = mContext->streams[i];
+        const AVStream *stream = mContext->streams[i];
         if (stream->codecpar->codec_type == type && isEnabled(stream))
             return int(i);
     }
@@ -129,22 +145,57 @@ int MovieFile::firstEnabledStream(AVMediaType type) const
 
 int64_t MovieFile::startTime() const
 {
-    return mContext->start_time == AV_NOPTS_VALUE ? 0 : mContext->start_time;
+    return isSane(mContext->start_time) ? mContext->start_time : 0;
 }
 
+// Lengths beyond any real movie's, negative ones and overflowing ones count
+// as unknown rather than reaching the arithmetic of the callers.
 int64_t MovieFile::duration() const
 {
-    if (mContext->duration > 0)
+    if (mContext->duration > 0 && isSane(mContext->duration))
         return mContext->duration;
     int64_t end = 0;
-    for (unsigned i = 0; i < mContext->nb_streams; ++i) {
-        const AVStream* stream = mContext->streams[i];
-        if (stream->duration <= 0)
-            continue;
-        const int64_t first = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-        end = std::max(end, av_rescale_q(first + stream->duration, stream->time_base, AV_TIME_BASE_Q));
-    }
+    for (unsigned i = 0; i < mContext->nb_streams; ++i)
+        end = std::max(end, streamEnd(mContext->streams[i]));
     return std::max<int64_t>(0, end - startTime());
+}
+
+int64_t MovieFile::streamEnd(const AVStream *stream) const
+{
+    if (stream->duration <= 0 || !hasSaneTimeBase(stream))
+        return 0;
+    const int64_t first = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t start = av_rescale_q(first, stream->time_base, AV_TIME_BASE_Q);
+    const int64_t length = av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q);
+    if (!isSane(start) || !isSane(length))
+        return 0;
+    return start + length;
+}
+
+int64_t MovieFile::packetsEnd(int streamIndex, int64_t from)
+{
+    AVStream *stream = mContext->streams[streamIndex];
+    if (!hasSaneTimeBase(stream))
+        return 0;
+    readOnly(streamIndex);
+    mHasRead = true;
+    const int64_t target = av_rescale_q(startTime() + from, AV_TIME_BASE_Q, stream->time_base);
+    if (av_seek_frame(mContext.get(), streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(mContext.get(), -1, 0, AVSEEK_FLAG_BYTE);
+    PacketPtr packet(av_packet_alloc());
+    int64_t end = 0;
+    while (packet && readPacket(packet.get())) {
+        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->stream_index == streamIndex && time != AV_NOPTS_VALUE) {
+            const int64_t start = av_rescale_q(time, stream->time_base, AV_TIME_BASE_Q);
+            const int64_t length
+                = av_rescale_q(std::max<int64_t>(0, packet->duration), stream->time_base, AV_TIME_BASE_Q);
+            if (isSane(start) && isSane(length))
+                end = std::max(end, start + length - startTime());
+        }
+        av_packet_unref(packet.get());
+    }
+    return end;
 }
 
 bool MovieFile::rewind()
@@ -163,7 +214,7 @@ void MovieFile::readOnly(int streamIndex)
         mContext->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 }
 
-bool MovieFile::readPacket(AVPacket* packet)
+bool MovieFile::readPacket(AVPacket *packet)
 {
     mHasRead = true;
     for (int attempt = 0; attempt < kReadRetries; ++attempt) {

@@ -11,13 +11,20 @@
 // clock and its packets. Opening reads the container's header and decodes
 // nothing unless the container keeps its stream parameters in the packets
 // (MPEG program streams), so opening stays cheap for hundreds of movies.
-class MovieFile {
+class MovieFile
+{
 public:
     // Null (and `error` set) when the file is no movie.
-    static std::unique_ptr<MovieFile> open(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<MovieFile> open(const QString &path, QString *error = nullptr);
 
-    AVFormatContext* context() const { return mContext.get(); }
-    AVStream* stream(int index) const { return mContext->streams[index]; }
+    // The largest picture decoded, in pixels: 8192 x 8192, far beyond 8K
+    // video, so a header cannot make the decoder allocate gigabytes.
+    static constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
+    // Lengths and times beyond this many hours are no real movie's.
+    static constexpr int64_t kLongestHours = 1000;
+
+    AVFormatContext *context() const { return mContext.get(); }
+    AVStream *stream(int index) const { return mContext->streams[index]; }
     QString path() const { return mPath; }
 
     // The first enabled stream of that kind, -1 when there is none. Cover
@@ -29,6 +36,11 @@ public:
     // The movie's length in AV_TIME_BASE units; 0 when unknown.
     int64_t duration() const;
 
+    // Where `streamIndex`'s last packet ends, in AV_TIME_BASE units from the
+    // movie's start, read from `from` (same units) to the end of the file;
+    // 0 when it holds no packet there. Moves the read position.
+    int64_t packetsEnd(int streamIndex, int64_t from);
+
     // Goes back to the movie's first packet; false when the file cannot be
     // read again.
     bool rewind();
@@ -37,14 +49,15 @@ public:
     void readOnly(int streamIndex);
 
     // The next packet of any stream read; false at the end or on a read error.
-    bool readPacket(AVPacket* packet);
+    bool readPacket(AVPacket *packet);
 
 private:
-    explicit MovieFile(const QString& path);
-    bool openContext(QString* error);
+    explicit MovieFile(const QString &path);
+    bool openContext(QString *error);
     bool needsStreamProbe() const;
-    bool isEnabled(const AVStream* stream) const;
-    static int interruptCallback(void* opaque);
+    bool isEnabled(const AVStream *stream) const;
+    int64_t streamEnd(const AVStream *stream) const;
+    static int interruptCallback(void *opaque);
 
     QString mPath;
     FormatContextPtr mContext;

@@ -1,5 +1,6 @@
 #include "platform/PropertyList.h"
 
+#include "platform/PropertyListGuard.h"
 #include "platform/TextPropertyListReader.h"
 
 #include <QDateTime>
@@ -10,6 +11,8 @@
 #include <plist/plist.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,43 +25,9 @@ struct PlistDeleter
 };
 using PlistHandle = std::unique_ptr<void, PlistDeleter>;
 
-QVariant fromPlist(plist_t node);
-
-QVariant fromDictionary(plist_t node)
-{
-    QVariantMap map;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(node, &it);
-    for (;;) {
-        char *key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(node, it, &key, &value);
-        if (!key)
-            break;
-        map.insert(QString::fromUtf8(key), fromPlist(value));
-        free(key);
-    }
-    free(it);
-    return map;
-}
-
-QVariant fromArray(plist_t node)
-{
-    QVariantList list;
-    const uint32_t count = plist_array_get_size(node);
-    list.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        list.append(fromPlist(plist_array_get_item(node, i)));
-    return list;
-}
-
-QVariant fromPlist(plist_t node)
+QVariant scalarFromPlist(plist_t node)
 {
     switch (plist_get_node_type(node)) {
-    case PLIST_DICT:
-        return fromDictionary(node);
-    case PLIST_ARRAY:
-        return fromArray(node);
     case PLIST_STRING: {
         char *text = nullptr;
         plist_get_string_val(node, &text);
@@ -68,7 +37,7 @@ QVariant fromPlist(plist_t node)
     }
     case PLIST_UINT: {
         // libplist 2.2 keeps every integer as 64 bits; the XML writer prints
-        // them signed, so read them back signed.
+        // them signed, so read them back signed. Larger ones never get here.
         uint64_t value = 0;
         plist_get_uint_val(node, &value);
         return QVariant::fromValue(static_cast<qlonglong>(value));
@@ -98,6 +67,105 @@ QVariant fromPlist(plist_t node)
     }
     default:
         return QString(); // keys and UIDs do not occur in our files
+    }
+}
+
+bool isContainer(plist_t node)
+{
+    const plist_type type = plist_get_node_type(node);
+    return type == PLIST_DICT || type == PLIST_ARRAY;
+}
+
+// A dictionary or array being converted: what is made of it so far and
+// which of its items comes next.
+class OpenContainer
+{
+public:
+    OpenContainer(plist_t node, QString keyInParent)
+        : mNode(node)
+        , mIsDictionary(plist_get_node_type(node) == PLIST_DICT)
+        , mKeyInParent(std::move(keyInParent))
+    {
+        if (mIsDictionary)
+            plist_dict_new_iter(mNode, &mIterator);
+    }
+    ~OpenContainer() { free(mIterator); }
+    OpenContainer(OpenContainer &&other) noexcept
+        : mNode(other.mNode)
+        , mIsDictionary(other.mIsDictionary)
+        , mKeyInParent(std::move(other.mKeyInParent))
+        , mMap(std::move(other.mMap))
+        , mList(std::move(other.mList))
+        , mIterator(std::exchange(other.mIterator, nullptr))
+        , mNextIndex(other.mNextIndex)
+    { }
+    OpenContainer(const OpenContainer &) = delete;
+    OpenContainer &operator=(const OpenContainer &) = delete;
+    OpenContainer &operator=(OpenContainer &&) = delete;
+
+    // The next item and its key; false when all have been taken.
+    bool next(plist_t *item, QString *key)
+    {
+        if (!mIsDictionary) {
+            if (mNextIndex >= plist_array_get_size(mNode))
+                return false;
+            *item = plist_array_get_item(mNode, mNextIndex++);
+            return true;
+        }
+        char *name = nullptr;
+        plist_dict_next_item(mNode, mIterator, &name, item);
+        if (!name)
+            return false;
+        *key = QString::fromUtf8(name);
+        free(name);
+        return true;
+    }
+
+    void add(const QString &key, QVariant value)
+    {
+        if (mIsDictionary)
+            mMap.insert(key, std::move(value));
+        else
+            mList.append(std::move(value));
+    }
+
+    QVariant take() { return mIsDictionary ? QVariant(std::move(mMap)) : QVariant(std::move(mList)); }
+    const QString &keyInParent() const { return mKeyInParent; }
+
+private:
+    plist_t mNode;
+    bool mIsDictionary;
+    QString mKeyInParent;
+    QVariantMap mMap;
+    QVariantList mList;
+    plist_dict_iter mIterator = nullptr;
+    uint32_t mNextIndex = 0;
+};
+
+// Dictionaries and arrays wait on a stack of their own instead of the call
+// stack, so no nesting can exhaust it.
+QVariant fromPlist(plist_t root)
+{
+    if (!isContainer(root))
+        return scalarFromPlist(root);
+    std::vector<OpenContainer> open;
+    open.emplace_back(root, QString());
+    for (;;) {
+        plist_t item = nullptr;
+        QString key;
+        if (open.back().next(&item, &key)) {
+            if (isContainer(item))
+                open.emplace_back(item, key);
+            else
+                open.back().add(key, scalarFromPlist(item));
+            continue;
+        }
+        QVariant finished = open.back().take();
+        const QString keyInParent = open.back().keyInParent();
+        open.pop_back();
+        if (open.empty())
+            return finished;
+        open.back().add(keyInParent, std::move(finished));
     }
 }
 
@@ -176,8 +244,12 @@ PropertyList::ReadResult PropertyList::parse(const QByteArray &bytes)
         return result;
     }
     if (bytes.startsWith("bplist00") || looksLikeXml(bytes)) {
+        const bool binary = bytes.startsWith("bplist00");
+        result.error = binary ? PropertyListGuard::binaryRefusal(bytes) : PropertyListGuard::xmlRefusal(bytes);
+        if (!result.error.isEmpty())
+            return result;
         plist_t root = nullptr;
-        if (bytes.startsWith("bplist00"))
+        if (binary)
             plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
         else
             plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
@@ -198,10 +270,17 @@ PropertyList::ReadResult PropertyList::parse(const QByteArray &bytes)
 
 PropertyList::ReadResult PropertyList::readFile(const QString &path)
 {
+    // Far more than any project file or preferences; a larger file is not read into memory.
+    constexpr qint64 kLargestFile = 128 * 1024 * 1024;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ReadResult result;
         result.error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    if (file.size() > kLargestFile) {
+        ReadResult result;
+        result.error = QStringLiteral("%1 is too large for a property list").arg(path);
         return result;
     }
     return parse(file.readAll());

@@ -5,30 +5,32 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
+
 extern "C" {
 #include <libavutil/opt.h>
 }
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("SoundExporter", text);
 }
 
 } // namespace
 
-SoundExporter::SoundExporter(MovieFile* file)
+SoundExporter::SoundExporter(MovieFile *file)
     : mFile(file)
-{
-}
+{ }
 
 SoundExporter::~SoundExporter()
 {
     av_channel_layout_uninit(&mResamplerLayout);
 }
 
-Movie::ExportResult SoundExporter::run(const QString& wavPath, const Progress& progress, QString* error)
+Movie::ExportResult SoundExporter::run(const QString &wavPath, const Progress &progress, QString *error)
 {
     mStreamIndex = mFile->firstEnabledStream(AVMEDIA_TYPE_AUDIO);
     if (mStreamIndex < 0)
@@ -68,11 +70,11 @@ Movie::ExportResult SoundExporter::run(const QString& wavPath, const Progress& p
     return result;
 }
 
-bool SoundExporter::openDecoder(QString* error)
+bool SoundExporter::openDecoder(QString *error)
 {
-    AVStream* stream = mFile->stream(mStreamIndex);
+    AVStream *stream = mFile->stream(mStreamIndex);
     mFile->readOnly(mStreamIndex);
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec)
         mCodec.reset(avcodec_alloc_context3(codec));
     if (!mCodec || avcodec_parameters_to_context(mCodec.get(), stream->codecpar) < 0) {
@@ -90,7 +92,7 @@ bool SoundExporter::openDecoder(QString* error)
     return true;
 }
 
-Movie::ExportResult SoundExporter::decodeAll(const Progress& progress)
+Movie::ExportResult SoundExporter::decodeAll(const Progress &progress)
 {
     FramePtr frame(av_frame_alloc());
     if (!frame)
@@ -131,27 +133,28 @@ bool SoundExporter::readAndSend()
     return false;
 }
 
-bool SoundExporter::convert(const AVFrame* frame)
+bool SoundExporter::convert(const AVFrame *frame)
 {
     if (!prepareResampler(frame))
         return false;
     if (!mStarted) {
         mStarted = true;
         // Sound that starts after the movie does is preceded by silence, so it stays in step with the picture.
-        const AVStream* stream = mFile->stream(mStreamIndex);
+        const AVStream *stream = mFile->stream(mStreamIndex);
         if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-            const int64_t start = av_rescale_q(mFile->startTime(), AV_TIME_BASE_Q, stream->time_base);
-            const int64_t late = av_rescale_q(
-                frame->best_effort_timestamp - start, stream->time_base, AVRational { 1, WavFileWriter::kSampleRate });
-            const int64_t limit = av_rescale(mFile->duration(), WavFileWriter::kSampleRate, AV_TIME_BASE);
-            if (late > 0 && !mWriter->writeSilence(std::min(late, limit)))
+            // In seconds: the timestamp comes from the file and may be absurd.
+            const double late = double(frame->best_effort_timestamp) * av_q2d(stream->time_base)
+                - double(mFile->startTime()) / AV_TIME_BASE;
+            const double limit = double(mFile->duration()) / AV_TIME_BASE;
+            const auto silence = std::llround(std::min(late, limit) * WavFileWriter::kSampleRate);
+            if (silence > 0 && !mWriter->writeSilence(silence))
                 return !(mWriteFailed = true);
         }
     }
     return writeConverted(frame->extended_data, frame->nb_samples);
 }
 
-bool SoundExporter::prepareResampler(const AVFrame* frame)
+bool SoundExporter::prepareResampler(const AVFrame *frame)
 {
     if (mResampler && frame->sample_rate == mResamplerRate && frame->format == mResamplerFormat
         && av_channel_layout_compare(&frame->ch_layout, &mResamplerLayout) == 0)
@@ -165,7 +168,7 @@ bool SoundExporter::prepareResampler(const AVFrame* frame)
     else
         av_channel_layout_default(&layout, std::max(1, frame->ch_layout.nb_channels));
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    SwrContext* resampler = nullptr;
+    SwrContext *resampler = nullptr;
     const int status = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, WavFileWriter::kSampleRate, &layout,
         AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
     mResampler.reset(resampler);
@@ -186,15 +189,15 @@ bool SoundExporter::drainResampler()
     return !mResampler || writeConverted(nullptr, 0);
 }
 
-bool SoundExporter::writeConverted(const uint8_t* const* input, int inputSamples)
+bool SoundExporter::writeConverted(const uint8_t *const *input, int inputSamples)
 {
     const int capacity = swr_get_out_samples(mResampler.get(), inputSamples);
     if (capacity < 0)
         return false;
     mConverted.resize(size_t(capacity + 1) * WavFileWriter::kChannels);
-    uint8_t* output = reinterpret_cast<uint8_t*>(mConverted.data());
+    uint8_t *output = reinterpret_cast<uint8_t *>(mConverted.data());
     const int produced
-        = swr_convert(mResampler.get(), &output, capacity + 1, const_cast<const uint8_t**>(input), inputSamples);
+        = swr_convert(mResampler.get(), &output, capacity + 1, const_cast<const uint8_t **>(input), inputSamples);
     if (produced < 0)
         return false;
     if (!mWriter->write(mConverted.data(), produced))
@@ -203,17 +206,18 @@ bool SoundExporter::writeConverted(const uint8_t* const* input, int inputSamples
 }
 
 // Calls `progress` whenever the percentage done changes; true when it asks to stop.
-bool SoundExporter::reportProgress(const AVFrame* frame, const Progress& progress)
+bool SoundExporter::reportProgress(const AVFrame *frame, const Progress &progress)
 {
     if (!progress)
         return false;
     const int64_t length = mFile->duration();
     int percent = 0;
     if (length > 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        const AVStream* stream = mFile->stream(mStreamIndex);
-        const int64_t done
-            = av_rescale_q(frame->best_effort_timestamp, stream->time_base, AV_TIME_BASE_Q) - mFile->startTime();
-        percent = int(std::clamp<int64_t>(done * 100 / length, 0, 99));
+        const AVStream *stream = mFile->stream(mStreamIndex);
+        // In doubles: the timestamp comes from the file and may be absurd.
+        const double done = double(frame->best_effort_timestamp) * av_q2d(stream->time_base)
+            - double(mFile->startTime()) / AV_TIME_BASE;
+        percent = int(std::clamp(100.0 * done * AV_TIME_BASE / double(length), 0.0, 99.0));
     }
     if (percent == mPercent)
         return false;

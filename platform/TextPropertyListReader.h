@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PropertyListGuard.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -18,7 +20,7 @@ public:
     QString error() const { return mError; }
 
 private:
-    static constexpr int kMaxDepth = 512;
+    static constexpr int kMaxDepth = PropertyListGuard::kMaxDepth;
 
     QVariant readValue(int depth);
     QVariant readDictionary(int depth);

@@ -9,7 +9,7 @@ namespace {
 // Frame threads pay off on big pictures only; smaller ones decode on one
 // thread far faster than the encoder takes them, and the two cores are
 // shared with the encoder.
-constexpr int kThreadedPictureArea = 1280 * 720;
+constexpr int64_t kThreadedPictureArea = 1280 * 720;
 constexpr int kDecoderThreads = 2;
 
 // A jump forward shorter than this decodes on rather than seeking.
@@ -17,24 +17,29 @@ constexpr AVRational kFarAhead { 1, 1 };
 // Without a full index, seeking only pays off for long jumps.
 constexpr AVRational kFarAheadUnindexed { 10, 1 };
 
-bool isDamaged(const AVFrame* frame)
+// Timestamps come from the file: adding to them must not overflow.
+int64_t saturatedSum(int64_t time, int64_t duration)
+{
+    return time > INT64_MAX - duration ? INT64_MAX : time + duration;
+}
+
+bool isDamaged(const AVFrame *frame)
 {
     return frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT);
 }
 
 } // namespace
 
-VideoDecoder::VideoDecoder(MovieFile* file, int streamIndex)
+VideoDecoder::VideoDecoder(MovieFile *file, int streamIndex)
     : mFile(file)
     , mStream(file->stream(streamIndex))
     , mStreamIndex(streamIndex)
     , mPacket(av_packet_alloc())
     , mShown(av_frame_alloc())
     , mAhead(av_frame_alloc())
-{
-}
+{ }
 
-std::unique_ptr<VideoDecoder> VideoDecoder::create(MovieFile* file, int streamIndex, QString* error)
+std::unique_ptr<VideoDecoder> VideoDecoder::create(MovieFile *file, int streamIndex, QString *error)
 {
     std::unique_ptr<VideoDecoder> decoder(new VideoDecoder(file, streamIndex));
     if (!decoder->openCodec(error))
@@ -42,10 +47,10 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(MovieFile* file, int streamIn
     return decoder;
 }
 
-bool VideoDecoder::openCodec(QString* error)
+bool VideoDecoder::openCodec(QString *error)
 {
-    const AVCodecParameters* parameters = mStream->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    const AVCodecParameters *parameters = mStream->codecpar;
+    const AVCodec *codec = avcodec_find_decoder(parameters->codec_id);
     if (codec)
         mCodec.reset(avcodec_alloc_context3(codec));
     if (!mCodec || !mPacket || !mShown || !mAhead || avcodec_parameters_to_context(mCodec.get(), parameters) < 0) {
@@ -55,7 +60,9 @@ bool VideoDecoder::openCodec(QString* error)
         return false;
     }
     mCodec->pkt_timebase = mStream->time_base;
-    const bool large = parameters->width * parameters->height >= kThreadedPictureArea;
+    // Pictures grow on the way through some streams; none may outgrow the limit.
+    mCodec->max_pixels = MovieFile::kMaxPixels;
+    const bool large = int64_t(parameters->width) * parameters->height >= kThreadedPictureArea;
     mCodec->thread_count = large ? kDecoderThreads : 1;
     mCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(mCodec.get(), codec, nullptr) < 0) {
@@ -66,7 +73,7 @@ bool VideoDecoder::openCodec(QString* error)
     return true;
 }
 
-const AVFrame* VideoDecoder::pictureAt(int64_t time)
+const AVFrame *VideoDecoder::pictureAt(int64_t time)
 {
     if (shouldSeek(time))
         seekTo(time);
@@ -93,17 +100,17 @@ bool VideoDecoder::keyFrameLiesBetween(int64_t position, int64_t time) const
     if (distance <= av_rescale_q(1, kFarAhead, mStream->time_base))
         return false;
     const int entries = avformat_index_get_entries_count(mStream);
-    const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(mStream, entries - 1) : nullptr;
+    const AVIndexEntry *last = entries > 0 ? avformat_index_get_entry(mStream, entries - 1) : nullptr;
     if (!last || last->timestamp < time)
         return distance > av_rescale_q(1, kFarAheadUnindexed, mStream->time_base);
-    const AVIndexEntry* keyFrame = avformat_index_get_entry_from_timestamp(mStream, time, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry *keyFrame = avformat_index_get_entry_from_timestamp(mStream, time, AVSEEK_FLAG_BACKWARD);
     return keyFrame && keyFrame->timestamp > position;
 }
 
 void VideoDecoder::seekTo(int64_t time)
 {
     ++mSeekCount;
-    AVFormatContext* context = mFile->context();
+    AVFormatContext *context = mFile->context();
     // Files without a time index can still be read again from the start.
     if (av_seek_frame(context, mStreamIndex, time, AVSEEK_FLAG_BACKWARD) < 0)
         av_seek_frame(context, mStreamIndex, 0, AVSEEK_FLAG_BYTE);
@@ -163,23 +170,24 @@ bool VideoDecoder::feedPacket()
     return true;
 }
 
-bool VideoDecoder::acceptFrame(AVFrame* frame)
+bool VideoDecoder::acceptFrame(AVFrame *frame)
 {
     if (isDamaged(frame))
         return false;
     int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE)
-        pts = mLastPts == AV_NOPTS_VALUE ? 0 : mLastPts + frameDuration(frame);
+        pts = mLastPts == AV_NOPTS_VALUE ? 0 : saturatedSum(mLastPts, frameDuration(frame));
     frame->pts = pts;
     mLastPts = pts;
+    mPicturesEnd = std::max(mPicturesEnd, saturatedSum(pts, frameDuration(frame)));
     return true;
 }
 
-int64_t VideoDecoder::frameDuration(const AVFrame* frame) const
+int64_t VideoDecoder::frameDuration(const AVFrame *frame) const
 {
-    if (frame->pkt_duration > 0)
+    if (frame->pkt_duration > 0 && frame->pkt_duration < av_rescale_q(1, kFarAheadUnindexed, mStream->time_base))
         return frame->pkt_duration;
-    const AVRational rate = av_guess_frame_rate(mFile->context(), mStream, const_cast<AVFrame*>(frame));
+    const AVRational rate = av_guess_frame_rate(mFile->context(), mStream, const_cast<AVFrame *>(frame));
     if (rate.num > 0 && rate.den > 0)
         return std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), mStream->time_base));
     return 1;

@@ -1,5 +1,6 @@
 #include "settings/Preferences.h"
 
+#include "platform/NumberRange.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsModel.h"
@@ -216,7 +217,7 @@ void Preferences::clearSettings()
 
 void Preferences::prefsLoad()
 {
-    auto integer = [](const char *key) { return int(UserDefaults::value(QString::fromLatin1(key)).toLongLong()); };
+    auto integer = [](const char *key) { return NumberRange::toInt(UserDefaults::value(QString::fromLatin1(key))); };
     auto real = [](const char *key) { return UserDefaults::value(QString::fromLatin1(key)).toDouble(); };
     auto text = [](const char *key) { return UserDefaults::value(QString::fromLatin1(key)).toString(); };
     prefsNTSCFormatStored = integer("prefsNTSCFormatStored");
@@ -283,7 +284,7 @@ void Preferences::loadDataDiscPrefs()
     auto load = [](const char *key, int &member) {
         const QVariant value = UserDefaults::value(QString::fromLatin1(key));
         if (value.isValid())
-            member = int(value.toLongLong());
+            member = NumberRange::toInt(value, member);
     };
     load("prefsWarnSpaceCheckStored", prefsWarnSpaceCheckStored);
     load("prefsWarnSpaceComboStored", prefsWarnSpaceComboStored);

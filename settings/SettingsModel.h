@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NumberRange.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -51,7 +53,7 @@ public:
     // was converted with.
     static QString encoderName(const QVariant &value);
 
-    int intValue(const QString &key) const { return int(value(key).toLongLong()); }
+    int intValue(const QString &key) const { return NumberRange::toInt(value(key)); }
 
     // The open project's folder; empty while none is open. Thread-safe.
     QString projectFolder() const;

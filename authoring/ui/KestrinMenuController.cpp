@@ -4,6 +4,7 @@
 #include "authoring/ui/MenuPanel.h"
 #include "media/MediaTree.h"
 #include "media/SimpleTreeNode.h"
+#include "platform/NumberRange.h"
 #include "platform/PathNames.h"
 #include "settings/SettingsModel.h"
 
@@ -52,8 +53,8 @@ void KestrinMenuController::updateUI()
         const QSignalBlocker timeoutBlocker(mPanel->mStepperButton);
         const QSignalBlocker loopBlocker(mPanel->mStepperCountButton);
         mPanel->mStepperButton->setValue(
-            int(menu.value(KestrinMenu::kTimeoutKey).toDouble()) / KestrinMenu::kTimeoutUnitsPerSecond);
-        mPanel->mStepperCountButton->setValue(int(menu.value(KestrinMenu::kLoopKey).toDouble()));
+            NumberRange::toInt(menu.value(KestrinMenu::kTimeoutKey)) / KestrinMenu::kTimeoutUnitsPerSecond);
+        mPanel->mStepperCountButton->setValue(NumberRange::toInt(menu.value(KestrinMenu::kLoopKey)));
     }
     showKey(mPanel->mTimeoutEnabledButton, KestrinMenu::kEnableTimeoutKey);
     for (QCheckBox *box : mPanel->remoteControlButtons())

@@ -223,7 +223,7 @@ void SettingsPanel::showValue(const QString &key)
     };
     auto setSlider = [&](QSlider *slider) {
         const QSignalBlocker block(slider);
-        slider->setValue(int(value.toDouble()));
+        slider->setValue(NumberRange::toInt(value, slider->minimum()));
     };
     const QHash<QString, std::function<void()>> shows {
         { QStringLiteral("FormatVCD"), [&] { setChecked(mVCDFormatRadio); } },

@@ -1,4 +1,5 @@
 #include "common/BatchRun.h"
+#include "common/DeepTree.h"
 #include "common/Fixtures.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
@@ -229,6 +230,30 @@ private slots:
         QVERIFY(!QFile::exists(project.file(QStringLiteral("Kestrin.toc"))));
         QCOMPARE(QDir(project.folder()).entryList({ QStringLiteral("*.mpg"), QStringLiteral("*.m2v") }), QStringList());
         QVERIFY(QDir(temp.path()).isEmpty());
+    }
+
+    // A tree file nested deeply enough to overflow the stack of a reader that
+    // recursed is an unreadable tree: the usual warning and failure, no signal.
+    void aTreeNestedTooDeeplyIsUnreadable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("xml") << DeepTree::xml(200000);
+        QTest::newRow("binary") << DeepTree::binary(200000);
+    }
+
+    void aTreeNestedTooDeeplyIsUnreadable()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir folder;
+        QFile tree(folder.filePath(QStringLiteral("Kestrin.tree")));
+        QVERIFY(tree.open(QIODevice::WriteOnly));
+        QCOMPARE(tree.write(bytes), bytes.size());
+        tree.close();
+        const BatchRun run = runBatch({ QStringLiteral("--image"), folder.path() });
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.messages.contains(QStringLiteral("the media tree could not be read whole")), qPrintable(run.messages));
+        QVERIFY2(run.messages.contains(QStringLiteral("image failed: there are no movies")), qPrintable(run.messages));
     }
 
     void folderWithoutTreeIsNoProject()

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/MyController.h"
 #include "app/SelectProjectPanel.h"
+#include "common/DeepTree.h"
 #include "media/MediaTree.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -158,6 +159,37 @@ private slots:
         QVERIFY(QDir::home().exists());
     }
 
+    // A tree file nested deeply enough to overflow the stack of a reader that
+    // recursed is unreadable: the project opens without its media, and the
+    // file is kept aside before the tree is saved over it.
+    void aTreeNestedTooDeeplyIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("xml") << DeepTree::xml(200000);
+        QTest::newRow("binary") << DeepTree::binary(200000);
+    }
+
+    void aTreeNestedTooDeeplyIsKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString folder = path(QStringLiteral("Deep"));
+        QDir().mkpath(folder);
+        QFile tree(folder + QStringLiteral("/Kestrin.tree"));
+        QVERIFY(tree.open(QIODevice::WriteOnly));
+        QCOMPARE(tree.write(bytes), bytes.size());
+        tree.close();
+
+        openProject(folder);
+        QTRY_COMPARE(mSettings->projectFolder(), folder);
+        QCOMPARE(mApp->mediaTree->treeData()->numberOfChildren(), 0);
+
+        mController->menuQuit();
+        QFile kept(tree.fileName() + QStringLiteral(".bad"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == bytes);
+        QVERIFY(PropertyList::readFile(tree.fileName()).ok());
+    }
+
     void leavingAProjectSavesItOnce()
     {
         const QString folder = path(QStringLiteral("First"));
@@ -175,7 +207,7 @@ private slots:
         QSignalSpy quit(mController, &MyController::quitRequested);
         QTest::mouseClick(waitForSelectPanel()->mQuitButton, Qt::LeftButton);
         QCOMPARE(quit.count(), 1);
-        QVERIFY(QFile::exists(tree));      // the tree once more
+        QVERIFY(QFile::exists(tree)); // the tree once more
         QVERIFY(!QFile::exists(settings)); // but no settings: the record was dropped
         QVERIFY(!mController->holdsLock());
     }

@@ -54,6 +54,7 @@ QStringList playlist(const QString &text, const QString &id)
 class MenuStandIn : public DiscMenus
 {
 public:
+    std::unique_ptr<DiscMenus> snapshot() const override { return std::make_unique<MenuStandIn>(*this); }
     int count() const override { return 1; }
     bool makeXMLSelections(QString &text, const DiscDescription &description, QString *) const override
     {

@@ -2,6 +2,7 @@
 #include "common/Fixtures.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
+#include "media/SimpleTreeNode.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,27 @@ private slots:
         QCOMPARE(steps.size(), 3);
         QCOMPARE(scan.last().first().toInt(), 100);
         QCOMPARE(write.last().first().toInt(), 100);
+    }
+
+    // The window may replace the tree while the worker builds (a folder
+    // search's last batch arriving after its sheet was cancelled): the disc
+    // is still the one of the tree at the start.
+    void theDiscIsOfTheTreeAsItWasAtStart()
+    {
+        TestProject project(TestProject::group(kRoot, { kA, TestProject::group(QStringLiteral("G"), { kK }) }));
+        QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("A.mpg")));
+        QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("K.mpg")));
+        ImageJob job(project.tree(), project.settings());
+        QSignalSpy finished(&job, &ImageJob::finished);
+        job.start(ImageJob::mediaList(project.tree()));
+        project.tree().setTreeData(
+            SimpleTreeNode::treeFromDictionary(TestProject::group(QStringLiteral("Other"), { kB })));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 300000);
+        QVERIFY2(job.report().succeeded(), qPrintable(job.report().failureText()));
+        const VcdInfo info = VcdInfo::readImage(project.file(QStringLiteral("Kestrin.toc")));
+        QVERIFY2(info.read, qPrintable(info.output));
+        QCOMPARE(info.playLists, 3);
+        QCOMPARE(info.chainStarts, 2);
     }
 
     void readiness_data()

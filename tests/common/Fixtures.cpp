@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTest>
 #include <QUuid>
+#include <QtEndian>
 
 #include <functional>
 
@@ -23,8 +24,8 @@ QString Fixtures::make(const QString &name, const QStringList &arguments)
     if (QFileInfo(target).size() > 0)
         return target;
     const QString suffix = QFileInfo(name).suffix();
-    const QString partial = folder() + QStringLiteral("/.partial-")
-        + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('.') + suffix;
+    const QString partial = folder() + QStringLiteral("/.partial-") + QUuid::createUuid().toString(QUuid::Id128)
+        + QLatin1Char('.') + suffix;
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStringLiteral("ffmpeg"),
@@ -112,7 +113,7 @@ QString Fixtures::soundOnlyM4a()
 
 namespace {
 
-QStringList colourPhases(const QString& size, const QString& rate)
+QStringList colourPhases(const QString &size, const QString &rate)
 {
     // Boxes over a red picture: lime from 1 s, blue from 2 s.
     return { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -123,7 +124,7 @@ QStringList colourPhases(const QString& size, const QString& rate)
 }
 
 // A copy of `source` named `name` with `change` applied to its bytes.
-QString alteredCopy(const QString& source, const QString& name, const std::function<void(QByteArray&)>& change)
+QString alteredCopy(const QString &source, const QString &name, const std::function<void(QByteArray &)> &change)
 {
     const QString target = Fixtures::folder() + QLatin1Char('/') + name;
     if (source.isEmpty())
@@ -141,9 +142,9 @@ QString alteredCopy(const QString& source, const QString& name, const std::funct
     return target;
 }
 
-QString damagedCopy(const QString& source, const QString& name)
+QString damagedCopy(const QString &source, const QString &name)
 {
-    return alteredCopy(source, name, [](QByteArray& bytes) {
+    return alteredCopy(source, name, [](QByteArray &bytes) {
         QRandomGenerator random(7);
         const qsizetype from = bytes.size() * 45 / 100;
         for (qsizetype i = from; i < from + bytes.size() / 10; ++i)
@@ -203,7 +204,7 @@ QString Fixtures::soundWithCoverArtMp4()
 
 QString Fixtures::disabledSoundMov()
 {
-    return alteredCopy(h264AacMov(), QStringLiteral("disabled_sound.mov"), [](QByteArray& bytes) {
+    return alteredCopy(h264AacMov(), QStringLiteral("disabled_sound.mov"), [](QByteArray &bytes) {
         // The second track header is the sound's; bit 0 of its flags enables the track.
         const qsizetype first = bytes.indexOf("tkhd");
         const qsizetype second = first < 0 ? -1 : bytes.indexOf("tkhd", first + 4);
@@ -218,7 +219,7 @@ QString Fixtures::truncatedMp4(int percent)
         testPicture(QStringLiteral("320x240"), QStringLiteral("30")) + tone()
             + args("-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 -shortest -movflags +faststart"));
     return alteredCopy(whole, QStringLiteral("truncated%1.mp4").arg(percent),
-        [percent](QByteArray& bytes) { bytes.truncate(bytes.size() * percent / 100); });
+        [percent](QByteArray &bytes) { bytes.truncate(bytes.size() * percent / 100); });
 }
 
 QString Fixtures::damagedMpg()
@@ -270,6 +271,63 @@ QString Fixtures::tinyClip(const QString &seconds)
     return make(QStringLiteral("tiny_%1s.mp4").arg(seconds),
         testPicture(QStringLiteral("64x48"), QStringLiteral("10"), seconds)
             + args("-c:v libx264 -preset ultrafast -pix_fmt yuv420p -an"));
+}
+
+QString Fixtures::picturePng()
+{
+    return make(QStringLiteral("picture.png"),
+        testPicture(QStringLiteral("320x240"), QStringLiteral("1")) + args("-frames:v 1"));
+}
+
+QString Fixtures::hlsPlaylistMov()
+{
+    // A transport stream whose MPEG sound has the id bbdmux copies.
+    const QString target = make(QStringLiteral("segment.ts"),
+        testPicture(QStringLiteral("320x240"), QStringLiteral("25")) + tone()
+            + args("-c:v mpeg2video -c:a mp2 -ar 44100 -streamid 1:0xc0 -f mpegts -shortest"));
+    return alteredCopy(target, QStringLiteral("hls_playlist.mov"), [&target](QByteArray &bytes) {
+        bytes = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + QFile::encodeName(target)
+            + "\n#EXT-X-ENDLIST\n";
+    });
+}
+
+QString Fixtures::ffconcatMov()
+{
+    const QString target = picturePng();
+    return alteredCopy(target, QStringLiteral("ffconcat.mov"), [&target](QByteArray &bytes) {
+        bytes = "ffconcat version 1.0\nfile " + QFile::encodeName(QFileInfo(target).fileName()) + "\nduration 2\n";
+    });
+}
+
+namespace {
+
+// Sets the 32-bit duration of every `box` (a version 0 "mvhd", "tkhd" or
+// "mdhd") to `seconds` in the box's own time scale.
+void claimDuration(QByteArray &bytes, const QByteArray &box, quint32 seconds)
+{
+    // Offsets after the box's name: version and flags, two dates, then the
+    // time scale (mvhd, mdhd) or the track id and a reserved word (tkhd).
+    const bool track = box == "tkhd";
+    for (qsizetype at = bytes.indexOf(box); at >= 0; at = bytes.indexOf(box, at + 4)) {
+        const qsizetype fields = at + 4 + 4 + 8;
+        const quint32 scale = track ? 1000 : qFromBigEndian<quint32>(bytes.constData() + fields);
+        const quint32 duration = scale * seconds;
+        qToBigEndian(duration, bytes.data() + fields + (track ? 8 : 4));
+    }
+}
+
+} // namespace
+
+QString Fixtures::tenHourClaimMp4()
+{
+    const QString honest = make(QStringLiteral("one_second_plain.mp4"),
+        testPicture(QStringLiteral("320x240"), QStringLiteral("25"), QStringLiteral("1")) + tone(QStringLiteral("1"))
+            + args("-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 -shortest -use_editlist 0"));
+    return alteredCopy(honest, QStringLiteral("ten_hour_claim.mp4"), [](QByteArray &bytes) {
+        constexpr quint32 kTenHours = 10 * 3600;
+        for (const char *box : { "mvhd", "tkhd", "mdhd" })
+            claimDuration(bytes, box, kTenHours);
+    });
 }
 
 QString Fixtures::probe(const QString &file, const QString &entry, const QString &streams)

@@ -15,13 +15,13 @@ public:
 
     // Standard movies, each 2 s long unless said otherwise, with a moving
     // test picture and a 440 Hz tone.
-    static QString h264AacMov();     // 640x360 30 fps, H.264 + AAC stereo 48 kHz, .mov
-    static QString h264AacMp4();     // the same as .mp4
-    static QString mpeg1Mp2Mpg();    // 352x240 29.97 fps MPEG-1 + MP2, program stream .mpg
-    static QString mjpegPcmAvi();    // 320x240 25 fps MJPEG + PCM mono, .avi
-    static QString noSoundMp4();     // 640x360 H.264 without sound
-    static QString soundOnlyM4a();   // AAC without picture
-    static QString ntscVcdMpg();     // a Video CD compliant program stream (ffmpeg -target ntsc-vcd)
+    static QString h264AacMov(); // 640x360 30 fps, H.264 + AAC stereo 48 kHz, .mov
+    static QString h264AacMp4(); // the same as .mp4
+    static QString mpeg1Mp2Mpg(); // 352x240 29.97 fps MPEG-1 + MP2, program stream .mpg
+    static QString mjpegPcmAvi(); // 320x240 25 fps MJPEG + PCM mono, .avi
+    static QString noSoundMp4(); // 640x360 H.264 without sound
+    static QString soundOnlyM4a(); // AAC without picture
+    static QString ntscVcdMpg(); // a Video CD compliant program stream (ffmpeg -target ntsc-vcd)
 
     // Pictures with known content for the movie service.
     // Full frames of red for 1 s, then lime for 1 s, then blue for 1 s, no sound.
@@ -51,6 +51,15 @@ public:
     static QString zeroDurationMp4(); // one picture lasting 0.2 ms: 0 in the movie service's units
     // A Super Video CD compliant program stream (ffmpeg -target ntsc-svcd), 1 s.
     static QString ntscSvcdMpg();
+
+    // Files that only pose as movies, and movies that lie about themselves.
+    static QString picturePng(); // a 320x240 test picture
+    // An HLS playlist saved as a movie, naming a transport stream by its full path.
+    static QString hlsPlaylistMov();
+    // An ffconcat script saved as a movie, naming picturePng() beside it.
+    static QString ffconcatMov();
+    // A 1 s 320x240 H.264 + AAC movie whose headers claim it lasts 10 hours.
+    static QString tenHourClaimMp4();
 
     // ffprobe's answer for one entry, e.g. ("stream=codec_name", "v:0").
     static QString probe(const QString &file, const QString &entry, const QString &streams = QString());

@@ -229,12 +229,22 @@ private slots:
         QCOMPARE(total, quint64(QFileInfo(output).size()));
     }
 
+    // A folder, and a playlist naming a program stream with MPEG audio that
+    // bbdmux was not given.
+    void bbdmuxRefusesWhatIsNoProgramStream_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("folder") << QDir::tempPath();
+        QTest::newRow("HLS playlist") << Fixtures::hlsPlaylistMov();
+    }
+
     void bbdmuxRefusesWhatIsNoProgramStream()
     {
+        QFETCH(QString, input);
         QTemporaryDir project;
         const QString output = project.filePath(QStringLiteral("out.mp2"));
         const ToolProcess::Result result
-            = ToolProcess::run(QStringLiteral("bbdmux"), { project.path(), QStringLiteral("0xc0"), output });
+            = ToolProcess::run(QStringLiteral("bbdmux"), { input, QStringLiteral("0xc0"), output });
         QCOMPARE(result.exitCode, 1);
         QVERIFY(!result.output.isEmpty());
         QVERIFY(!QFile::exists(output));

@@ -285,6 +285,49 @@ private slots:
             QStringList({ QStringLiteral("Kestrin.invalidmpegs"), QStringLiteral("nosound.mpg") }));
     }
 
+    // A playlist or script saved as a movie would make FFmpeg read the files
+    // it names: it is named as no movie and nothing is converted.
+    void disguisedPlaylistsAreNotConverted_data()
+    {
+        QTest::addColumn<QString>("playlist");
+        QTest::newRow("HLS naming a movie by its full path") << Fixtures::hlsPlaylistMov();
+        QTest::newRow("ffconcat naming a picture beside it") << Fixtures::ffconcatMov();
+    }
+
+    void disguisedPlaylistsAreNotConverted()
+    {
+        QFETCH(QString, playlist);
+        QVERIFY(!playlist.isEmpty());
+        QTemporaryDir project;
+        markMPEGsStale(project.path());
+        ConversionJob job(project.path(), vcdNTSC());
+        const ConversionReport report = job.run({ playlist });
+        QVERIFY(report.converted.isEmpty());
+        QCOMPARE(report.failures.size(), 1);
+        QCOMPARE(report.failures[0].movie, playlist);
+        QVERIFY2(report.failures[0].reason.contains(QStringLiteral("is not a movie file")),
+            qPrintable(report.failures[0].reason));
+        QCOMPARE(filesIn(project.path()), QStringList { QStringLiteral("Kestrin.invalidmpegs") });
+    }
+
+    // A movie of one second whose headers claim ten hours ends when its
+    // pictures and sound do, instead of repeating its last picture.
+    void aMovieEndsWhereItsContentEnds()
+    {
+        const QString movie = Fixtures::tenHourClaimMp4();
+        QVERIFY(!movie.isEmpty());
+        QVERIFY(Fixtures::probe(movie, QStringLiteral("format=duration")).toDouble() > 35000);
+        QTemporaryDir project;
+        markMPEGsStale(project.path());
+        ConversionJob job(project.path(), vcdNTSC());
+        const ConversionReport report = job.run({ movie });
+        QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
+        const QString mpeg = QDir(project.path()).filePath(QStringLiteral("ten_hour_claim.mpg"));
+        const double seconds = Fixtures::probe(mpeg, QStringLiteral("format=duration")).toDouble();
+        // The shortest stream is 180 frames long, padding included.
+        QVERIFY2(seconds > 0.9 && seconds < 10, qPrintable(QString::number(seconds)));
+    }
+
     void anEmptyWorkListEndsAtOnce()
     {
         QTemporaryDir project;

@@ -1,4 +1,6 @@
+#include "common/DeepTree.h"
 #include "platform/PropertyList.h"
+#include "platform/PropertyListGuard.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -6,6 +8,27 @@
 class TestPropertyList : public QObject
 {
     Q_OBJECT
+
+    // A binary property list of `objects` (markers with one-byte references), the first the root.
+    static QByteArray binaryList(const QList<QByteArray> &objects)
+    {
+        QByteArray bytes = "bplist00";
+        QByteArray table;
+        for (const QByteArray &object : objects) {
+            table += char(bytes.size() >> 8);
+            table += char(bytes.size() & 0xff);
+            bytes += object;
+        }
+        const qsizetype tableAt = bytes.size();
+        bytes += table;
+        bytes += QByteArray(6, '\0');
+        bytes += char(2); // offset size
+        bytes += char(1); // reference size
+        for (const qint64 field : { qint64(objects.size()), qint64(0), qint64(tableAt) })
+            for (int shift = 56; shift >= 0; shift -= 8)
+                bytes += char((field >> shift) & 0xff);
+        return bytes;
+    }
 
 private slots:
     void typesSurviveAWriteAndARead()
@@ -45,13 +68,15 @@ private slots:
                                      << QVariant(QVariantMap { { "Group", "R" },
                                             { "Entries",
                                                 QVariantList { "/M/a.mov",
-                                                    QVariantMap { { "Group", "G" }, { "Entries", QVariantList() } } } } });
+                                                    QVariantMap {
+                                                        { "Group", "G" }, { "Entries", QVariantList() } } } } });
         QTest::newRow("escapes") << QByteArray("{ a = \"say \\\"hi\\\" \\\\ \\n\\101\\U00e9\"; }")
                                  << QVariant(QVariantMap { { "a", QStringLiteral("say \"hi\" \\ \nA\u00e9") } });
         QTest::newRow("bare words and comments")
             << QByteArray("// a comment\n{ key = value.1; /* more */ list = (a, b,); }")
             << QVariant(QVariantMap { { "key", "value.1" }, { "list", QVariantList { "a", "b" } } });
-        QTest::newRow("utf-8") << QByteArray("( \"caf\xc3\xa9\" )") << QVariant(QVariantList { QStringLiteral("café") });
+        QTest::newRow("utf-8") << QByteArray("( \"caf\xc3\xa9\" )")
+                               << QVariant(QVariantList { QStringLiteral("café") });
         QTest::newRow("data") << QByteArray("<0fA0 01>") << QVariant(QByteArray("\x0f\xa0\x01", 3));
     }
 
@@ -69,7 +94,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("blank") << QByteArray(" \n\t");
-        QTest::newRow("truncated xml") << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>");
+        QTest::newRow("truncated xml") << QByteArray(
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>");
         QTest::newRow("truncated text") << QByteArray("{ Group = \"R\"; Entries = (\"a\", ");
         QTest::newRow("unterminated string") << QByteArray("( \"abc )");
         QTest::newRow("binary garbage") << QByteArray("bplist00\x01\x02\x03", 11);
@@ -94,6 +120,78 @@ private slots:
         const PropertyList::ReadResult read = PropertyList::parse(binary);
         QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.value.toMap().value(QStringLiteral("a")).toLongLong(), 5);
+    }
+
+    // Hostile files are refused before libplist, which recurses and expands
+    // shared references, ever sees them.
+    void refusesHostileFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("xml 200000 levels") << DeepTree::xml(200000);
+        QTest::newRow("binary 200000 levels") << DeepTree::binary(200000);
+        QTest::newRow("xml just too deep") << DeepTree::xml(PropertyListGuard::kMaxDepth / 2 + 1);
+        QTest::newRow("binary just too deep") << DeepTree::binary(PropertyListGuard::kMaxDepth / 2 + 1);
+        // Each array holds the next one twice: 2^60 copies once expanded.
+        QList<QByteArray> doubling;
+        for (int i = 0; i < 60; ++i)
+            doubling.append(QByteArray("\xa2") + char(i + 1) + char(i + 1));
+        doubling.append("\x51x");
+        QTest::newRow("binary references doubling") << binaryList(doubling);
+        QTest::newRow("binary refers to itself") << binaryList({ QByteArray("\xa1\x00", 2) });
+        QTest::newRow("binary reference past the end") << binaryList({ QByteArray("\xa1\x07", 2) });
+        QTest::newRow("xml integer beyond 64 signed bits")
+            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>BitRate</key>"
+                          "<integer>18446744073709551615</integer></dict></plist>");
+        QTest::newRow("binary integer beyond 64 signed bits")
+            << binaryList({ QByteArray::fromHex("14"
+                                                "00000000000000008000000000000000") });
+    }
+
+    void refusesHostileFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        const PropertyList::ReadResult read = PropertyList::parse(bytes);
+        QVERIFY(!read.ok());
+        QVERIFY(!read.error.isEmpty());
+    }
+
+    // The same files at a depth of their own are read whole, the deepest
+    // allowed included, and both forms give the same tree.
+    void readsNestingUpToTheLimit_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::newRow("3") << 3;
+        QTest::newRow("deepest allowed") << PropertyListGuard::kMaxDepth / 2;
+    }
+
+    void readsNestingUpToTheLimit()
+    {
+        QFETCH(int, levels);
+        const PropertyList::ReadResult xml = PropertyList::parse(DeepTree::xml(levels));
+        const PropertyList::ReadResult binary = PropertyList::parse(DeepTree::binary(levels));
+        QVERIFY2(xml.ok(), qPrintable(xml.error));
+        QVERIFY2(binary.ok(), qPrintable(binary.error));
+        QCOMPARE(binary.value, xml.value);
+        int depth = 0;
+        for (QVariantMap group = xml.value.toMap(); !group.isEmpty(); ++depth) {
+            QCOMPARE(group.value(QStringLiteral("Group")).toString(), QStringLiteral("g"));
+            const QVariantList entries = group.value(QStringLiteral("Entries")).toList();
+            group = entries.isEmpty() ? QVariantMap() : entries.first().toMap();
+        }
+        QCOMPARE(depth, levels);
+    }
+
+    // Negative numbers are stored as 64-bit patterns and read back signed.
+    void readsNegativeIntegers()
+    {
+        const QByteArray xml(
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>-5</integer></array></plist>");
+        QCOMPARE(PropertyList::parse(xml).value, QVariant(QVariantList { qlonglong(-5) }));
+        const QByteArray binary = binaryList({ QByteArray("\xa1\x01", 2),
+            QByteArray::fromHex("14"
+                                "ffffffffffffffff"
+                                "fffffffffffffffb") });
+        QCOMPARE(PropertyList::parse(binary).value, QVariant(QVariantList { qlonglong(-5) }));
     }
 
     void failedWriteLeavesTheOldFile()

@@ -1,3 +1,4 @@
+#include "movtoy4m/VideoSettings.h"
 #include "platform/PropertyList.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
@@ -182,6 +183,33 @@ private slots:
 
         mPrefs->projectSettingsSave(mFolder.path());
         QCOMPARE(readSettingsFile(mFolder.path()).value(QStringLiteral("BitRate")).toLongLong(), shown);
+    }
+
+    // Numbers a file holds that no int can hold are read as nothing, never
+    // wrapped or cast into undefined values.
+    void numbersBeyondAnIntReadAsNothing_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("quality NaN") << "Quality" << QVariant(qQNaN());
+        QTest::newRow("quality huge") << "Quality" << QVariant(1e300);
+        QTest::newRow("lightness -infinity") << "Lightness" << QVariant(-qInf());
+        QTest::newRow("bit rate beyond int") << "BitRate" << QVariant(qlonglong(9999999999));
+    }
+
+    void numbersBeyondAnIntReadAsNothing()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QVariantMap record = Preferences::defaultRecord();
+        record.insert(key, stored);
+        QVERIFY(PropertyList::writeXmlFile(settingsPath(), record));
+        mPrefs->projectSettingsLoad(mFolder.path());
+        const VideoSettings video = VideoSettings::fromModel(*mModel);
+        const QHash<QString, int> read { { QStringLiteral("Quality"), video.quality },
+            { QStringLiteral("Lightness"), video.lightness }, { QStringLiteral("BitRate"), video.bitRate },
+            { QStringLiteral("Interlaced"), int(video.interlaced) } };
+        QCOMPARE(read.value(key), 0);
     }
 
     void unknownKeysSurviveLoadsAndSaves()

@@ -8,6 +8,8 @@
 // Exit status: 0 copied, 1 failed (message on standard error), 3 the input
 // holds no such stream (OUTPUT is not created).
 
+#include "platform/MovieInput.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
@@ -123,7 +125,7 @@ int main(int argc, char **argv)
     av_log_set_level(AV_LOG_ERROR);
 
     Input input;
-    int status = avformat_open_input(&input.context, argv[1], nullptr, nullptr);
+    int status = MovieInput::open(&input.context, argv[1]);
     if (status < 0)
         return fail(std::string(argv[1]) + ": " + avError(status));
     status = avformat_find_stream_info(input.context, nullptr);
