@@ -7,6 +7,7 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/MovieSelection.h"
+#include "media/MovieExtensions.h"
 #include "media/SimpleTreeNode.h"
 #include "platform/DRBurn.h"
 #include "settings/ProjectFolder.h"
@@ -102,7 +103,7 @@ bool KestrinBatch::refusesPaths(const QStringList &paths) const
             print(tr("%1 does not exist.").arg(path));
             return true;
         }
-        if (!file.isDir() && !FolderSearch::isMovieName(path)) {
+        if (!file.isDir() && !MovieExtensions::isMovieName(path)) {
             print(tr("%1 is neither a folder nor a movie (.mov, .avi, .mp4, .mpg, .mpeg).").arg(path));
             return true;
         }

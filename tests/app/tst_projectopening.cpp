@@ -93,6 +93,20 @@ private slots:
         QVERIFY(QDir(mRoot->path()).isEmpty());
     }
 
+    // Not the folder Kestrin happened to be started from.
+    void newAndOpenStartInTheHomeFolder()
+    {
+        QVERIFY(QDir().mkpath(QDir::homePath()));
+        QVERIFY(QDir::current() != QDir::home());
+        QTest::mouseClick(waitForSelectPanel()->mNewButton, Qt::LeftButton);
+        QCOMPARE(mController->savePanel()->directory(), QDir::home());
+        mController->savePanel()->reject();
+        QTest::mouseClick(waitForSelectPanel()->mOpenButton, Qt::LeftButton);
+        QCOMPARE(mController->openPanel()->directory(), QDir::home());
+        mController->openPanel()->reject();
+        waitForSelectPanel();
+    }
+
     void openIsRefusedUntilAProjectFolderIsChosen()
     {
         QDir().mkpath(path(QStringLiteral("plain")));
@@ -175,7 +189,7 @@ private slots:
         QSignalSpy quit(mController, &MyController::quitRequested);
         QTest::mouseClick(waitForSelectPanel()->mQuitButton, Qt::LeftButton);
         QCOMPARE(quit.count(), 1);
-        QVERIFY(QFile::exists(tree));      // the tree once more
+        QVERIFY(QFile::exists(tree)); // the tree once more
         QVERIFY(!QFile::exists(settings)); // but no settings: the record was dropped
         QVERIFY(!mController->holdsLock());
     }
