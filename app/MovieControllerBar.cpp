@@ -33,7 +33,8 @@ MovieControllerBar::MovieControllerBar(QWidget *parent)
     , mPlayPauseButton(new QToolButton(this))
     , mPositionSlider(new QSlider(Qt::Horizontal, this))
     , mTimeLabel(new QLabel(this))
-    , mVolumeSlider(new QSlider(Qt::Horizontal, this))
+    , mVolumeControl(new QWidget(this))
+    , mVolumeSlider(new QSlider(Qt::Horizontal, mVolumeControl))
 {
     setObjectName(QStringLiteral("mControllerBar"));
     mPlayPauseButton->setObjectName(QStringLiteral("mPlayPauseButton"));
@@ -44,24 +45,26 @@ MovieControllerBar::MovieControllerBar(QWidget *parent)
     mTimeLabel->setObjectName(QStringLiteral("mTimeLabel"));
     mTimeLabel->setToolTip(tr("Time played and the movie's whole length"));
     mTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Wide enough for a long movie's times, so the slider does not jump.
-    mTimeLabel->setMinimumWidth(mTimeLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 / 00:00:00")));
-    auto *volumeIcon = new QLabel(this);
+    // Wide enough for most movies' times, so the slider does not jump.
+    mTimeLabel->setMinimumWidth(mTimeLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00 / 00:00")));
+    mTimeLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    auto *volumeIcon = new QLabel(mVolumeControl);
     volumeIcon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(16, 16));
     mVolumeSlider->setObjectName(QStringLiteral("mVolumeSlider"));
     mVolumeSlider->setToolTip(tr("Volume; it stays for the next movie unless it is all the way down"));
     mVolumeSlider->setRange(0, kVolumeSteps);
     mVolumeSlider->setFixedWidth(90);
     volumeIcon->setBuddy(mVolumeSlider);
+    auto *volumeRow = new QHBoxLayout(mVolumeControl);
+    volumeRow->setContentsMargins(0, 0, 0, 0);
+    volumeRow->addWidget(volumeIcon);
+    volumeRow->addWidget(mVolumeSlider);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(mPlayPauseButton);
     row->addWidget(mPositionSlider, 1);
     row->addWidget(mTimeLabel);
-    row->addSpacing(8);
-    row->addWidget(volumeIcon);
-    row->addWidget(mVolumeSlider);
     showPlaying(false);
     mTimeLabel->setText(timeText(0, 0));
 
@@ -76,6 +79,7 @@ void MovieControllerBar::setPreview(MoviePreview *preview)
         [this](QMediaPlayer::PlaybackState state) { showPlaying(state == QMediaPlayer::PlayingState); });
     connect(player, &QMediaPlayer::positionChanged, this, &MovieControllerBar::showPosition);
     connect(player, &QMediaPlayer::durationChanged, this, &MovieControllerBar::showDuration);
+    connect(player, &QMediaPlayer::sourceChanged, this, &MovieControllerBar::showNewSource);
     connect(preview, &MoviePreview::volumeChanged, this, &MovieControllerBar::showVolume);
     // Only the user's moves reach here: the bar's own updates are blocked.
     connect(mPositionSlider, &QSlider::valueChanged, preview, [preview](int position) { preview->seek(position); });
@@ -126,6 +130,13 @@ void MovieControllerBar::showDuration(qint64 duration)
     mPositionSlider->setSingleStep(1000);
     mPositionSlider->setPageStep(int(qMax<qint64>(1000, duration / 10)));
     mTimeLabel->setText(timeText(mPositionSlider->value(), mDuration));
+}
+
+// A new movie starts at its beginning, whatever the last one showed.
+void MovieControllerBar::showNewSource()
+{
+    showDuration(mPreview->player()->duration());
+    showPosition(mPreview->player()->position());
 }
 
 void MovieControllerBar::showVolume(float volume)

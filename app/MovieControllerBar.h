@@ -9,7 +9,8 @@ class QToolButton;
 
 // The bar under the preview's picture, as every movie player has one: play
 // and pause, a position slider that seeks, the elapsed and total time, and
-// the volume, which carries over from one movie to the next.
+// the volume, which carries over from one movie to the next. The volume
+// control is a widget of its own, for the pane to place where there is room.
 class MovieControllerBar : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     QToolButton *mPlayPauseButton;
     QSlider *mPositionSlider;
     QLabel *mTimeLabel;
+    QWidget *mVolumeControl;
     QSlider *mVolumeSlider;
 
 private:
@@ -33,6 +35,7 @@ private:
     void showPosition(qint64 position);
     void showDuration(qint64 duration);
     void showVolume(float volume);
+    void showNewSource();
 
     MoviePreview *mPreview = nullptr;
     qint64 mDuration = 0;

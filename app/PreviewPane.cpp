@@ -58,6 +58,8 @@ QWidget *PreviewPane::makeControls()
         row->addWidget(button);
     row->addWidget(mRepeatButton);
     row->addStretch();
+    row->addWidget(mControllerBar->mVolumeControl);
+    row->addSpacing(12);
     row->addWidget(mDuration);
     showPercent(0);
     return controls;
