@@ -27,6 +27,7 @@ TOCError invalid(const QString &what)
 struct ParseState
 {
     QList<QStringList> trackList;
+    QSet<int> copyPermittedTracks;
     int trackCounter = 0;
     bool sawXA = false;
 };
@@ -76,9 +77,13 @@ void addDataFile(const QString &line, ParseState &state)
 // Tests run in order; all are prefix tests, so "COPYING" reads as COPY.
 void readLine(const QString &line, ParseState &state)
 {
-    if (line.startsWith(QLatin1String("//")) || line.startsWith(QLatin1String("COPY"))
-        || line.startsWith(QLatin1String("START")))
+    if (line.startsWith(QLatin1String("//")) || line.startsWith(QLatin1String("START")))
         return;
+    if (line.startsWith(QLatin1String("COPY"))) {
+        if (state.trackCounter > 0)
+            state.copyPermittedTracks.insert(state.trackCounter);
+        return;
+    }
     if (line.startsWith(QLatin1String("CD_ROM_XA"))) {
         state.sawXA = true;
         return;
@@ -120,9 +125,9 @@ CDRDAOTOCReader::Result CDRDAOTOCReader::readText(const QString &text)
                 readLine(line, state);
         }
     } catch (const TOCError &error) {
-        return { {}, error.failure, error.reason };
+        return { {}, {}, error.failure, error.reason };
     } catch (const std::exception &error) {
-        return { {}, Failure::InvalidArgument, QStringLiteral("Invalid CDRDAO TOC file, %1").arg(error.what()) };
+        return { {}, {}, Failure::InvalidArgument, QStringLiteral("Invalid CDRDAO TOC file, %1").arg(error.what()) };
     }
-    return { state.trackList, Failure::None, {} };
+    return { state.trackList, state.copyPermittedTracks, Failure::None, {} };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,9 @@ public:
         // One entry per track, in TOC order: the track's DATAFILE paths in the
         // order of their lines. A last track without a DATAFILE is dropped.
         QList<QStringList> trackList;
+        // The numbers (from 1) of the tracks with a COPY line: they may be
+        // copied digitally.
+        QSet<int> copyPermittedTracks;
         Failure failure = Failure::None;
         QString reason; // why the TOC was refused, for the log
 

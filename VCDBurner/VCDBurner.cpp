@@ -4,6 +4,7 @@
 #include "platform/DRBurn.h"
 #include "platform/DRVersion.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -87,8 +88,9 @@ QVariantMap trackProperties(const TrackContext &context)
 
 } // namespace
 
-VCDBurner::VCDBurner(Passkey, const QList<QStringList> &trackList)
+VCDBurner::VCDBurner(Passkey, const QList<QStringList> &trackList, const QSet<int> &copyPermittedTracks)
     : mTrackList(trackList)
+    , mCopyPermittedTracks(copyPermittedTracks)
 { }
 
 VCDBurner::~VCDBurner()
@@ -118,7 +120,7 @@ std::shared_ptr<VCDBurner> VCDBurner::initWithCDRDAOTOC(const QString &tocPath, 
         setReason(reason, toc.reason);
         return nullptr;
     }
-    return std::make_shared<VCDBurner>(Passkey(), toc.trackList);
+    return std::make_shared<VCDBurner>(Passkey(), toc.trackList, toc.copyPermittedTracks);
 }
 
 bool VCDBurner::serviceVersionIsSupported(uint32_t version)
@@ -144,6 +146,13 @@ DRBurn *VCDBurner::modifyBurnProperties(DRBurn *burn)
     properties.insert(DRBurnStrategyKey, DRBurnStrategyCDSAO);
     burn->setProperties(properties);
     return burn;
+}
+
+QString VCDBurner::appendableRefusal()
+{
+    return QCoreApplication::translate("VCDBurner",
+        "A Video CD is written in one go and closes the disc: its image holds the whole disc, so nothing can be "
+        "added later.");
 }
 
 std::optional<DRLayout> VCDBurner::layout(QString *reason)
@@ -178,7 +187,10 @@ std::shared_ptr<DRTrack> VCDBurner::layoutTrack(uint32_t trackNumber, const QStr
     if (!subheaderCopiesMatch(context.trackFilePath, reason))
         return nullptr;
     auto track = std::make_shared<DRTrack>(shared_from_this());
-    track->setProperties(trackProperties(context));
+    QVariantMap properties = trackProperties(context);
+    if (mCopyPermittedTracks.contains(int(trackNumber)))
+        properties.insert(DRSerialCopyManagementStateKey, DRSCMSCopyrightFree);
+    track->setProperties(properties);
     QMutexLocker lock(&mContextMutex);
     mContext.insert(track.get(), context);
     return track;

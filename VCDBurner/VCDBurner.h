@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -47,7 +48,11 @@ public:
     // are kept.
     static DRBurn *modifyBurnProperties(DRBurn *burn);
 
-    VCDBurner(Passkey, const QList<QStringList> &trackList);
+    // Why a Video CD burn cannot leave the disc open, for the burn setup.
+    static QString appendableRefusal();
+
+    // `copyPermittedTracks`: numbers (from 1) of the tracks that may be copied.
+    VCDBurner(Passkey, const QList<QStringList> &trackList, const QSet<int> &copyPermittedTracks = {});
     ~VCDBurner() override;
 
     VCDBurner(const VCDBurner &) = delete;
@@ -85,6 +90,7 @@ private:
     void forgetTracks(const DRLayout &tracks);
 
     const QList<QStringList> mTrackList;
+    const QSet<int> mCopyPermittedTracks;
     mutable QMutex mContextMutex;
     QHash<const DRTrack *, TrackContext> mContext;
 };

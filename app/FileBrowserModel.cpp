@@ -4,12 +4,12 @@
 
 #include <QFileInfo>
 #include <QMimeData>
+#include <QUrl>
 
 FileBrowserModel::FileBrowserModel(FileSystemItem *root, QObject *parent)
     : QAbstractItemModel(parent)
     , mRoot(root ? root : FileSystemItem::rootItem())
-{
-}
+{ }
 
 FileSystemItem *FileBrowserModel::itemAt(const QModelIndex &index) const
 {
@@ -79,15 +79,19 @@ Qt::ItemFlags FileBrowserModel::flags(const QModelIndex &index) const
 
 QStringList FileBrowserModel::mimeTypes() const
 {
-    return { QStringLiteral("text/plain") };
+    return { QStringLiteral("text/uri-list"), QStringLiteral("text/plain") };
 }
 
 QMimeData *FileBrowserModel::mimeData(const QModelIndexList &indexes) const
 {
     if (indexes.isEmpty() || !itemAt(indexes.first()))
         return nullptr;
+    const QString path = itemAt(indexes.first())->fullPath();
     auto *data = new QMimeData;
-    data->setText(itemAt(indexes.first())->fullPath());
+    // As a file manager offers it, so the media tree and the preview list
+    // take it like a drop from one; and as text for anything else.
+    data->setUrls({ QUrl::fromLocalFile(path) });
+    data->setText(path);
     return data;
 }
 

@@ -6,7 +6,7 @@ class FileSystemItem;
 
 // The file browser: the file system from "/" down to the movie files, built
 // folder by folder as the user opens them. Dragging an item out passes its
-// full path as text (only the first of several).
+// full path as a file URL and as text (only the first of several).
 class FileBrowserModel : public QAbstractItemModel
 {
     Q_OBJECT

@@ -127,6 +127,16 @@ void MainWindow::makeMediaActions()
     mAddGroupAction = new QAction(tr("New &Group"), this);
     mAddGroupAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     mAddGroupAction->setToolTip(tr("Make a new group: one more playlist on the disc"));
+    mAddLeafAction = new QAction(tr("New L&eaf"), this);
+    mAddLeafAction->setObjectName(QStringLiteral("mAddLeafAction"));
+    mAddLeafAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    mAddLeafAction->setToolTip(tr("Make a movie entry that names no file yet; it shows as missing"));
+    mVerticalDragAction = new QAction(tr("&Vertical Motion Drags Rows"), this);
+    mVerticalDragAction->setObjectName(QStringLiteral("mVerticalDragAction"));
+    mVerticalDragAction->setCheckable(true);
+    mVerticalDragAction->setChecked(true);
+    mVerticalDragAction->setToolTip(
+        tr("On: pulling a row up or down moves it. Off: it selects the rows it passes; drag sideways to move"));
     mDeleteAction = new QAction(tr("&Delete"), this);
     mDeleteAction->setShortcut(QKeySequence::Delete);
     mDeleteAction->setToolTip(tr("Take the selected groups and movies out of the disc"));
@@ -171,9 +181,11 @@ void MainWindow::makeMenus()
     mMediaMenu = menuBar()->addMenu(tr("&Media"));
     mMediaMenu->addAction(mAddMediaAction);
     mMediaMenu->addAction(mAddGroupAction);
+    mMediaMenu->addAction(mAddLeafAction);
     mMediaMenu->addAction(mDeleteAction);
     mMediaMenu->addSeparator();
     mMediaMenu->addAction(mSortAction);
+    mMediaMenu->addAction(mVerticalDragAction);
     mMediaMenu->addSeparator();
     mLoadCompilationAction = mMediaMenu->addAction(tr("Open &Compilation…"));
     mLoadCompilationAction->setObjectName(QStringLiteral("mLoadCompilationAction"));

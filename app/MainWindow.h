@@ -39,6 +39,8 @@ public:
     QMenu *mMediaMenu;
     QAction *mAddGroupAction;
     QAction *mAddMediaAction;
+    QAction *mAddLeafAction;
+    QAction *mVerticalDragAction;
     QAction *mDeleteAction;
     QAction *mSortAction;
     QAction *mLoadCompilationAction;

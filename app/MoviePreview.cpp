@@ -50,6 +50,7 @@ MoviePreview::MoviePreview(SettingsModel *settings, QVideoWidget *movieView, QOb
     mAudio->setVolume(1.0f);
     if (movieView)
         mPlayer->setVideoOutput(movieView);
+    connect(mAudio, &QAudioOutput::volumeChanged, this, &MoviePreview::volumeChanged);
     mTimer.setInterval(1000);
     connect(&mTimer, &QTimer::timeout, this, &MoviePreview::HandleTimer);
     mTimer.start();
@@ -160,6 +161,33 @@ void MoviePreview::openResourceMovie()
         gMovieDuration = movie->duration();
     mPlayer->setSource(QUrl::fromLocalFile(resource));
     mLoadedFile = resource;
+}
+
+void MoviePreview::playThroughController()
+{
+    if (!gMovieNeedsIdleTime)
+        resumePlaying();
+    else
+        mPlayer->play();
+}
+
+void MoviePreview::pauseThroughController()
+{
+    mPlayer->pause();
+}
+
+void MoviePreview::seek(qint64 milliseconds)
+{
+    mPlayer->setPosition(milliseconds);
+}
+
+MoviePreview::State MoviePreview::state() const
+{
+    if (!gMovieNeedsIdleTime)
+        return State::Idle;
+    if (mPlayer->mediaStatus() == QMediaPlayer::EndOfMedia)
+        return State::Done;
+    return isPlaying() ? State::Playing : State::PausedThroughController;
 }
 
 void MoviePreview::setVolume(float volume)

@@ -22,6 +22,14 @@ class MoviePreview : public QObject
     Q_OBJECT
 
 public:
+    // Where the preview stands, as the timer flag and the player tell it.
+    enum class State {
+        Idle, // the timer does not look after the movie (stopped, or not started)
+        Playing, // looked after and playing
+        PausedThroughController, // looked after, paused with the controller bar
+        Done, // looked after and at its end
+    };
+
     MoviePreview(SettingsModel *settings, QVideoWidget *movieView, QObject *parent = nullptr);
     ~MoviePreview() override;
 
@@ -34,6 +42,15 @@ public:
     void startMovie();
     void openResourceMovie();
     void HandleTimer();
+
+    // The controller bar's play and pause. Pausing leaves the timer looking
+    // after the movie, so its Play goes on from there; playing a movie that
+    // nothing looks after is resuming it.
+    void playThroughController();
+    void pauseThroughController();
+    // The controller bar's position slider, in milliseconds.
+    void seek(qint64 milliseconds);
+    State state() const;
 
     void setRepeat(bool on) { mRepeat = on; }
     void setVolume(float volume);
@@ -59,6 +76,8 @@ public:
 signals:
     // The percentage display changes (only when the whole number changes).
     void percentShown(int percent);
+    // The volume changed, whoever changed it (0 to 1).
+    void volumeChanged(float volume);
 
 private:
     bool load(const QString &file, const QString &fallback);

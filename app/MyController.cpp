@@ -3,6 +3,7 @@
 #include "app/FileBrowserModel.h"
 #include "app/MainWindow.h"
 #include "app/MessageSheet.h"
+#include "app/MovieControllerBar.h"
 #include "app/MoviePreview.h"
 #include "app/MyTableView.h"
 #include "app/PreviewList.h"
@@ -66,6 +67,8 @@ void MyController::connectMediaTree()
     mDataSource->awakeFromNib(mWindow->mMediaTreeView);
     connect(mWindow->mAddMediaAction, &QAction::triggered, mDataSource->mediaDrop(), &MediaDrop::addMP3);
     connect(mWindow->mAddGroupAction, &QAction::triggered, mDataSource, &MP3DataSource::addGroup);
+    connect(mWindow->mAddLeafAction, &QAction::triggered, mDataSource, &MP3DataSource::addLeaf);
+    connect(mWindow->mVerticalDragAction, &QAction::toggled, mDataSource, &MP3DataSource::toggleVerticalBeginsDrag);
     connect(mWindow->mDeleteAction, &QAction::triggered, mDataSource, &MP3DataSource::deleteSelections);
     connect(mWindow->mSortAction, &QAction::triggered, mDataSource, &MP3DataSource::sortData);
     connect(mDataSource, &MP3DataSource::canDeleteSelectionsChanged, mWindow->mDeleteAction, &QAction::setEnabled);
@@ -189,7 +192,7 @@ void MyController::saveProject()
 void MyController::menuNew()
 {
     leaveCurrentProject();
-    mSavePanel = new QFileDialog(mWindow, tr("New Folder"));
+    mSavePanel = new QFileDialog(mWindow, tr("New Folder"), QDir::homePath());
     mSavePanel->setAttribute(Qt::WA_DeleteOnClose);
     mSavePanel->setObjectName(QStringLiteral("mSavePanel"));
     mSavePanel->setOption(QFileDialog::DontUseNativeDialog);
@@ -264,7 +267,7 @@ void MyController::createProject(const QString &path)
 void MyController::menuOpen()
 {
     leaveCurrentProject();
-    mOpenPanel = new QFileDialog(mWindow, tr("Select Folder"));
+    mOpenPanel = new QFileDialog(mWindow, tr("Select Folder"), QDir::homePath());
     mOpenPanel->setAttribute(Qt::WA_DeleteOnClose);
     mOpenPanel->setObjectName(QStringLiteral("mOpenPanel"));
     mOpenPanel->setOption(QFileDialog::DontUseNativeDialog);
@@ -321,7 +324,7 @@ void MyController::connectPreview()
     pane->mFileBrowser->setModel(new FileBrowserModel(nullptr, this));
     mPreview->setSongSelected([table = pane->songTable] { return table->songSelected(); });
     connect(mPreview, &MoviePreview::percentShown, pane, &PreviewPane::showPercent);
-    connect(pane->mPlayButton, &QPushButton::clicked, pane->songTable, &MyTableView::resumePlaying);
+    pane->mControllerBar->setPreview(mPreview);
     connect(pane->mStopButton, &QPushButton::clicked, pane->songTable, &MyTableView::stopPlaying);
     connect(pane->mRewindButton, &QPushButton::clicked, mPreview, &MoviePreview::startMovie);
     connect(pane->mRepeatButton, &QCheckBox::toggled, mPreview, &MoviePreview::setRepeat);

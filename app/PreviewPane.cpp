@@ -1,5 +1,6 @@
 #include "app/PreviewPane.h"
 
+#include "app/MovieControllerBar.h"
 #include "app/MyTableView.h"
 #include "media/ui/MyOutlineView.h"
 
@@ -26,6 +27,8 @@ PreviewPane::PreviewPane(QWidget *parent)
     movieView->setObjectName(QStringLiteral("movieView"));
     movieView->setMinimumSize(320, 180);
     viewerLayout->addWidget(movieView, 1);
+    mControllerBar = new MovieControllerBar;
+    viewerLayout->addWidget(mControllerBar);
     viewerLayout->addWidget(makeControls());
     splitter->addWidget(viewer);
     splitter->addWidget(makePreviewList());
@@ -41,10 +44,8 @@ QWidget *PreviewPane::makeControls()
     row->setContentsMargins(0, 0, 0, 0);
     mRewindButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaSkipBackward), QString());
     mRewindButton->setToolTip(tr("Back to the beginning"));
-    mPlayButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QString());
-    mPlayButton->setToolTip(tr("Play"));
     mStopButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), QString());
-    mStopButton->setToolTip(tr("Stop"));
+    mStopButton->setToolTip(tr("Stop playing"));
     mRepeatButton = new QCheckBox(tr("&Repeat"));
     mRepeatButton->setObjectName(QStringLiteral("mRepeatButton"));
     mRepeatButton->setToolTip(tr("Start the movie again when it ends"));
@@ -53,10 +54,12 @@ QWidget *PreviewPane::makeControls()
     mDuration->setToolTip(tr("How far the movie has played"));
     mDuration->setMinimumWidth(mDuration->fontMetrics().horizontalAdvance(QStringLiteral("100 %")));
     mDuration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QPushButton *button : { mRewindButton, mPlayButton, mStopButton })
+    for (QPushButton *button : { mRewindButton, mStopButton })
         row->addWidget(button);
     row->addWidget(mRepeatButton);
     row->addStretch();
+    row->addWidget(mControllerBar->mVolumeControl);
+    row->addSpacing(12);
     row->addWidget(mDuration);
     showPercent(0);
     return controls;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class MovieControllerBar;
 class MyOutlineView;
 class MyTableView;
 class QCheckBox;
@@ -10,8 +11,8 @@ class QPushButton;
 class QTabWidget;
 class QVideoWidget;
 
-// The preview's part of the main window: the movie view with its buttons and
-// percentage, and below it the preview list.
+// The preview's part of the main window: the movie view with its controller
+// bar, buttons and percentage, and below it the preview list.
 class PreviewPane : public QWidget
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     explicit PreviewPane(QWidget *parent = nullptr);
 
     QVideoWidget *movieView;
-    QPushButton *mPlayButton;
+    MovieControllerBar *mControllerBar;
     QPushButton *mStopButton;
     QPushButton *mRewindButton;
     QCheckBox *mRepeatButton;

@@ -7,6 +7,7 @@
 #include "platform/BurnSession.h"
 #include "platform/DRBurn.h"
 #include "platform/DRDevice.h"
+#include "platform/RecorderUnmount.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -126,7 +127,15 @@ void BurnJob::startCdrdao()
 
 void BurnJob::HandleCdrdaoThread()
 {
-    CdrdaoBurn cdrdao(tocPath(), mDeviceString);
+    const QString mounted
+        = CdrdaoDevice::isDeviceNode(mDeviceString) ? RecorderUnmount::unmountAll(mDeviceString) : QString();
+    if (!mounted.isEmpty()) {
+        const DiscJobResult result = DiscJobResult::failure(mounted);
+        QMetaObject::invokeMethod(
+            this, [this, result] { burnDone(result); }, Qt::QueuedConnection);
+        return;
+    }
+    CdrdaoBurn cdrdao(tocPath(), mDeviceString, CdrdaoBurn::optionsFor(*mBurn));
     const DiscJobResult result = cdrdao.run(mStop, [this](const BurnProgress &progress) {
         QMetaObject::invokeMethod(
             this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);

@@ -44,6 +44,6 @@ std::shared_ptr<DRBurn> BurnTarget::burnFor(const QString &recorder, QString *er
         return nullptr;
     }
     auto burn = std::make_shared<DRBurn>(recorderAt(QDir::cleanPath(recorder)));
-    burn->setAppendable(DRBurn::storedAppendableOption());
+    burn->applyStoredOptions();
     return burn;
 }

@@ -1,11 +1,13 @@
 #include "burning/CdrdaoBurn.h"
 
 #include "burning/CdrdaoProgress.h"
+#include "platform/DRBurn.h"
 #include "platform/Resources.h"
 #include "platform/ToolProcess.h"
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <csignal>
 
 namespace {
@@ -31,28 +33,46 @@ DiscJobResult judge(const CdrdaoProgress &progress, const ToolProcess::Result &r
 
 }
 
-CdrdaoBurn::CdrdaoBurn(const QString &tocPath, const QString &deviceString)
+CdrdaoBurn::CdrdaoBurn(const QString &tocPath, const QString &deviceString, const Options &options)
     : mTocPath(tocPath)
     , mDeviceString(deviceString)
+    , mOptions(options)
 { }
 
-QStringList CdrdaoBurn::arguments(const QString &deviceString, const QString &tocPath)
+CdrdaoBurn::Options CdrdaoBurn::optionsFor(const DRBurn &burn)
 {
-    return { QStringLiteral("write"), QStringLiteral("-n"), QStringLiteral("--overburn"), QStringLiteral("--force"),
-        QStringLiteral("--device"), deviceString, QStringLiteral("--driver"), QStringLiteral("generic-mmc"), tocPath };
+    Options options;
+    if (burn.requestedSpeed() > DRDeviceBurnSpeedMax)
+        options.speed = qMax(1, int(std::lround(burn.requestedSpeed() / kCDSpeedKilobytes)));
+    options.simulate = burn.isTest();
+    options.eject = burn.ejectsWhenDone();
+    return options;
+}
+
+QStringList CdrdaoBurn::arguments(const QString &deviceString, const QString &tocPath, const Options &options)
+{
+    QStringList arguments { options.simulate ? QStringLiteral("simulate") : QStringLiteral("write"),
+        QStringLiteral("-n"), QStringLiteral("--overburn"), QStringLiteral("--force") };
+    if (options.speed > 0)
+        arguments << QStringLiteral("--speed") << QString::number(options.speed);
+    if (options.eject)
+        arguments << QStringLiteral("--eject");
+    return arguments << QStringList { QStringLiteral("--device"), deviceString, QStringLiteral("--driver"),
+        QStringLiteral("generic-mmc"), tocPath };
 }
 
 DiscJobResult CdrdaoBurn::run(const std::atomic_bool &stop, const ProgressHandler &onProgress)
 {
-    ToolProcess cdrdao(QStringLiteral("cdrdao"), arguments(mDeviceString, mTocPath));
+    ToolProcess cdrdao(QStringLiteral("cdrdao"), arguments(mDeviceString, mTocPath, mOptions));
     cdrdao.setStopFlag(&stop);
     cdrdao.setStopSignal(SIGQUIT);
-    return follow(cdrdao, stop, onProgress);
+    return follow(cdrdao, stop, onProgress, mOptions.simulate);
 }
 
-DiscJobResult CdrdaoBurn::follow(ToolProcess &cdrdao, const std::atomic_bool &stop, const ProgressHandler &onProgress)
+DiscJobResult CdrdaoBurn::follow(
+    ToolProcess &cdrdao, const std::atomic_bool &stop, const ProgressHandler &onProgress, bool simulation)
 {
-    CdrdaoProgress progress;
+    CdrdaoProgress progress(simulation);
     BurnProgress shown = progress.progress();
     onProgress(shown);
     const auto show = [&] {

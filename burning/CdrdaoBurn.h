@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 
+class DRBurn;
 class ToolProcess;
 
 // Writes a disc image described by a cdrdao TOC with `cdrdao write`, on the
@@ -21,18 +22,32 @@ class CdrdaoBurn
 public:
     using ProgressHandler = std::function<void(const BurnProgress &progress)>;
 
-    CdrdaoBurn(const QString &tocPath, const QString &deviceString);
+    // The burn setup's choices, as cdrdao takes them.
+    struct Options
+    {
+        int speed = 0; // times CD speed (--speed); 0 for the recorder's fastest
+        bool simulate = false; // `cdrdao simulate`: the laser stays off
+        bool eject = false; // --eject when done
+    };
+    // One times CD speed, in kB/s (1000 bytes): 75 sectors of 2352 bytes.
+    static constexpr double kCDSpeedKilobytes = 176.4;
 
-    static QStringList arguments(const QString &deviceString, const QString &tocPath);
+    static Options optionsFor(const DRBurn &burn);
+
+    CdrdaoBurn(const QString &tocPath, const QString &deviceString, const Options &options);
+
+    static QStringList arguments(const QString &deviceString, const QString &tocPath, const Options &options);
 
     // Every change of the progress goes to `onProgress` (on this thread).
     DiscJobResult run(const std::atomic_bool &stop, const ProgressHandler &onProgress);
 
     // Starts `cdrdao` (a ToolProcess set up to run it), follows what it prints
     // until it ends and judges the burn.
-    static DiscJobResult follow(ToolProcess &cdrdao, const std::atomic_bool &stop, const ProgressHandler &onProgress);
+    static DiscJobResult follow(
+        ToolProcess &cdrdao, const std::atomic_bool &stop, const ProgressHandler &onProgress, bool simulation = false);
 
 private:
     QString mTocPath;
     QString mDeviceString;
+    Options mOptions;
 };

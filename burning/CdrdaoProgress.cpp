@@ -28,7 +28,7 @@ BurnProgress CdrdaoProgress::progress() const
 
 bool CdrdaoProgress::finishedSuccessfully() const
 {
-    return mHasLine && mLastLine.startsWith(QLatin1String(kSuccessLine));
+    return mHasLine && mLastLine.startsWith(QLatin1String(mSimulation ? kSimulationSuccessLine : kSuccessLine));
 }
 
 void CdrdaoProgress::cancel()

@@ -16,6 +16,13 @@ public:
     enum class Step { Preparing, Writing, Finishing, Cancelling };
 
     static constexpr const char *kSuccessLine = "Writing finished successfully";
+    // What `cdrdao simulate` says instead when its test went well.
+    static constexpr const char *kSimulationSuccessLine = "Simulation finished successfully";
+
+    // `simulation`: cdrdao runs a test burn, which ends with its own line.
+    explicit CdrdaoProgress(bool simulation = false)
+        : mSimulation(simulation)
+    { }
 
     void addLine(const QString &line);
     // Stop was pressed: the step says so from now on, whatever cdrdao prints.
@@ -39,6 +46,7 @@ private:
     void addWroteLine(const QString &line);
     void showPercent(qint64 percent);
 
+    bool mSimulation;
     Step mStep = Step::Preparing;
     bool mDeterminate = false;
     bool mCancelled = false;

@@ -1,6 +1,7 @@
 #include "media/DroppedPaths.h"
 
 #include "media/DropPolicy.h"
+#include "media/MovieExtensions.h"
 #include "media/SimpleNodeData.h"
 #include "media/TreeNode.h"
 
@@ -18,7 +19,7 @@ DroppedPaths::Added DroppedPaths::add(const QStringList &paths, TreeNode *group,
         const bool isFolder = QFileInfo(path).isDir();
         std::unique_ptr<TreeNode> node = newNode(path, !isFolder);
         DropPolicy::numberName(node.get(), group);
-        if (!isFolder && !FolderSearch::isMovieName(path)) {
+        if (!isFolder && !MovieExtensions::isMovieName(path)) {
             added.complete = false;
             break;
         }

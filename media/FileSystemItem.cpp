@@ -1,5 +1,6 @@
 #include "media/FileSystemItem.h"
 
+#include "media/MovieExtensions.h"
 #include "platform/PathNames.h"
 
 #include <QDir>
@@ -29,11 +30,9 @@ QString FileSystemItem::fullPath() const
 
 bool FileSystemItem::isListed(const QString &path)
 {
-    static const QStringList movieExtensions { QStringLiteral("mov"), QStringLiteral("avi"), QStringLiteral("mpg"),
-        QStringLiteral("mpeg") };
-    const QFileInfo entry(path);
-    if (movieExtensions.contains(entry.suffix().toLower()))
+    if (MovieExtensions::isMovieName(path))
         return true;
+    const QFileInfo entry(path);
     return entry.isDir() && !entry.fileName().startsWith(QLatin1Char('.'));
 }
 

@@ -1,5 +1,7 @@
 #include "media/FolderSearch.h"
 
+#include "media/MovieExtensions.h"
+
 #include <QFile>
 #include <QThread>
 
@@ -88,19 +90,6 @@ void FolderSearch::wait()
     mThread->wait();
 }
 
-bool FolderSearch::isMovieName(QStringView path)
-{
-    static const QStringList extensions { QStringLiteral("MOV"), QStringLiteral("AVI"), QStringLiteral("MP4"),
-        QStringLiteral("MPG"), QStringLiteral("MPEG") };
-    const QStringView name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    const QStringView extension = name.mid(dot + 1);
-    return std::any_of(extensions.cbegin(), extensions.cend(),
-        [extension](const QString &movie) { return extension.compare(movie, Qt::CaseInsensitive) == 0; });
-}
-
 bool FolderSearch::isExcludedFolder(QStringView path)
 {
     // Network and automounted volumes, the system's own folders, and the
@@ -162,7 +151,7 @@ int FolderSearch::addMP3(const QByteArray &path, int folderNumber)
                 mUnannounced.pop_back();
             if (mCancelled)
                 break;
-        } else if (isMovieName(QFile::decodeName(entry.name))) {
+        } else if (MovieExtensions::isMovieName(QFile::decodeName(entry.name))) {
             addMovie(entryPath, folderNumber);
             ++movies;
         }

@@ -55,9 +55,6 @@ public:
     bool isRunning() const;
     void wait();
 
-    // A movie by its name: the extension, in any case, is MOV, AVI, MP4, MPG
-    // or MPEG.
-    static bool isMovieName(QStringView path);
     // Folders that are never searched: those of other machines and of the
     // system, matched by whole path components.
     static bool isExcludedFolder(QStringView path);

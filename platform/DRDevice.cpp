@@ -4,13 +4,36 @@
 #include "platform/DiscImageDevice.h"
 #include "platform/LibburnDevice.h"
 
+#include <mutex>
+
 DRDevice::~DRDevice() = default;
+
+namespace {
+std::mutex addedMutex;
+QList<std::shared_ptr<DRDevice>> added;
+}
 
 QList<std::shared_ptr<DRDevice>> DRDevice::devices()
 {
     QList<std::shared_ptr<DRDevice>> all = LibburnDevice::scan();
+    {
+        std::lock_guard<std::mutex> guard(addedMutex);
+        all.append(added);
+    }
     all.append(discImageFileDevice());
     return all;
+}
+
+void DRDevice::addRecorder(std::shared_ptr<DRDevice> recorder)
+{
+    std::lock_guard<std::mutex> guard(addedMutex);
+    added.append(std::move(recorder));
+}
+
+void DRDevice::removeRecorder(const std::shared_ptr<DRDevice> &recorder)
+{
+    std::lock_guard<std::mutex> guard(addedMutex);
+    added.removeAll(recorder);
 }
 
 std::shared_ptr<DRDevice> DRDevice::discImageFileDevice()

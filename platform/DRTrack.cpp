@@ -5,8 +5,7 @@
 
 DRTrack::DRTrack(std::shared_ptr<DRTrackProducer> producer)
     : mProducer(std::move(producer))
-{
-}
+{ }
 
 DRTrack::~DRTrack() = default;
 
@@ -28,6 +27,11 @@ uint32_t DRTrack::blockSize() const
 uint64_t DRTrack::preGapLength() const
 {
     return mProperties.value(DRPreGapLengthKey, quint64(kDefaultPreGapLength)).toULongLong();
+}
+
+bool DRTrack::copyPermitted() const
+{
+    return mProperties.value(DRSerialCopyManagementStateKey) == DRSCMSCopyrightFree;
 }
 
 uint64_t DRTrack::length() const

@@ -19,13 +19,18 @@ inline const QString DRSessionFormatKey = QStringLiteral("DRSessionFormatKey");
 inline const QString DRTrackModeKey = QStringLiteral("DRTrackModeKey");
 inline const QString DRVerificationTypeKey = QStringLiteral("DRVerificationTypeKey");
 inline const QString DRPreGapLengthKey = QStringLiteral("DRPreGapLengthKey");
+// Whether the track may be copied: DRSCMSCopyrightFree sets the digital copy
+// permitted flag of its subchannel; any other value or none leaves it clear.
+inline const QString DRSerialCopyManagementStateKey = QStringLiteral("DRSerialCopyManagementStateKey");
+inline const QString DRSCMSCopyrightFree = QStringLiteral("DRSCMSCopyrightFree");
 
 inline const QString DRVerificationTypeNone = QStringLiteral("DRVerificationTypeNone");
 
 // One track of a burn: its properties and the producer that serves its
 // bytes. The track keeps its producer alive; a producer that serves several
 // tracks tells them apart by the DRTrack's identity.
-class DRTrack {
+class DRTrack
+{
 public:
     // The two kinds of track a recorder may be able to write, read from the
     // properties.
@@ -44,8 +49,8 @@ public:
     explicit DRTrack(std::shared_ptr<DRTrackProducer> producer);
     ~DRTrack();
 
-    DRTrack(const DRTrack&) = delete;
-    DRTrack& operator=(const DRTrack&) = delete;
+    DRTrack(const DRTrack &) = delete;
+    DRTrack &operator=(const DRTrack &) = delete;
 
     // A Mode 1 data track holding an ISO 9660 file system (with Joliet when
     // the root folder's file-system mask asks for it) made of `root`'s tree;
@@ -53,9 +58,9 @@ public:
     static std::shared_ptr<DRTrack> trackForRootFolder(std::shared_ptr<DRFolder> root);
 
     QVariantMap properties() const { return mProperties; }
-    void setProperties(const QVariantMap& properties) { mProperties = properties; }
+    void setProperties(const QVariantMap &properties) { mProperties = properties; }
 
-    DRTrackProducer* producer() const { return mProducer.get(); }
+    DRTrackProducer *producer() const { return mProducer.get(); }
 
     // Read from the properties; a missing block size or pregap length takes
     // the defaults of a data track (2048, 150).
@@ -64,6 +69,7 @@ public:
     uint64_t preGapLength() const;
     bool hasLength() const { return mProperties.contains(DRTrackLengthKey); }
     uint64_t length() const;
+    bool copyPermitted() const;
 
 private:
     std::shared_ptr<DRTrackProducer> mProducer;

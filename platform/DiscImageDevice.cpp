@@ -7,15 +7,15 @@
 #include <QCoreApplication>
 
 namespace {
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("DiscImageDevice", text);
 }
 
-uint64_t blocksOnDisc(const QList<TrackFeeder*>& tracks)
+uint64_t blocksOnDisc(const QList<TrackFeeder *> &tracks)
 {
     uint64_t blocks = 0;
-    for (const TrackFeeder* track : tracks)
+    for (const TrackFeeder *track : tracks)
         blocks += track->preGapBlocks() + track->dataBlocks();
     return blocks;
 }
@@ -26,13 +26,13 @@ QString DiscImageDevice::displayName() const
     return tr("Disc Image File");
 }
 
-QString DiscImageDevice::refusalForBurn(const DRBurn& burn, const QList<TrackFeeder*>& tracks) const
+QString DiscImageDevice::refusalForBurn(const DRBurn &burn, const QList<TrackFeeder *> &tracks) const
 {
     if (burn.imageFile().isEmpty())
         return tr("No file was chosen for the disc image.");
     if (burn.imageFile().contains(QLatin1Char('"')))
         return tr("The name of a disc image file cannot hold a double quote.");
-    for (const TrackFeeder* track : tracks) {
+    for (const TrackFeeder *track : tracks) {
         if (track->format() == DRTrack::Format::Unsupported)
             return tr("Track %1 has a format that cannot be written to a disc image.").arg(track->number());
     }
@@ -44,12 +44,17 @@ QString DiscImageDevice::refusalForBurn(const DRBurn& burn, const QList<TrackFee
     return {};
 }
 
-DiscJobResult DiscImageDevice::writeTracks(const DRBurn& burn, const QList<TrackFeeder*>& tracks, JobMonitor& monitor)
+DiscJobResult DiscImageDevice::writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
 {
     return DiscImageWriter(burn.imageFile(), tracks, monitor).write();
 }
 
-DiscJobResult DiscImageDevice::eraseMedia(const DRErase&, JobMonitor&)
+QString DiscImageDevice::refusalForErase()
 {
-    return DiscJobResult::failure(tr("The Disc Image File recorder holds no disc: there is nothing to erase."));
+    return tr("The Disc Image File recorder holds no disc: there is nothing to erase.");
+}
+
+DiscJobResult DiscImageDevice::eraseMedia(const DRErase &, JobMonitor &)
+{
+    return DiscJobResult::failure(refusalForErase());
 }

@@ -7,39 +7,38 @@
 #include <QFileInfo>
 
 namespace {
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("DiscImageWriter", text);
 }
 
-QString basePathFor(const QString& imageFile)
+QString basePathFor(const QString &imageFile)
 {
-    for (const char* ending : { ".bin", ".cue" }) {
+    for (const char *ending : { ".bin", ".cue" }) {
         if (imageFile.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
             return imageFile.chopped(4);
     }
     return imageFile;
 }
 
-const char* cueTrackType(DRTrack::Format format)
+const char *cueTrackType(DRTrack::Format format)
 {
     return format == DRTrack::Format::Mode1Data ? "MODE1/2048" : "MODE2/2352";
 }
 }
 
-DiscImageWriter::DiscImageWriter(const QString& imageFile, const QList<TrackFeeder*>& tracks, JobMonitor& monitor)
+DiscImageWriter::DiscImageWriter(const QString &imageFile, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
     : mImageFile(imageFile)
     , mTracks(tracks)
     , mMonitor(monitor)
-{
-}
+{ }
 
-QString DiscImageWriter::binPathFor(const QString& imageFile)
+QString DiscImageWriter::binPathFor(const QString &imageFile)
 {
     return basePathFor(imageFile) + QStringLiteral(".bin");
 }
 
-QString DiscImageWriter::cuePathFor(const QString& imageFile)
+QString DiscImageWriter::cuePathFor(const QString &imageFile)
 {
     return basePathFor(imageFile) + QStringLiteral(".cue");
 }
@@ -49,7 +48,7 @@ bool DiscImageWriter::isPlainDataImage() const
     return mTracks.size() == 1 && mTracks.first()->format() == DRTrack::Format::Mode1Data;
 }
 
-uint64_t DiscImageWriter::storedBlocks(const TrackFeeder& track, TrackFeeder::Part part) const
+uint64_t DiscImageWriter::storedBlocks(const TrackFeeder &track, TrackFeeder::Part part) const
 {
     if (part == TrackFeeder::Part::Data)
         return track.dataBlocks();
@@ -69,11 +68,11 @@ DiscJobResult DiscImageWriter::write()
     if (!data.open(QIODevice::WriteOnly))
         return failure(tr("The image file %1 cannot be written: %2").arg(dataPath, data.errorString()));
 
-    for (const TrackFeeder* track : mTracks) {
+    for (const TrackFeeder *track : mTracks) {
         for (TrackFeeder::Part part : { TrackFeeder::Part::PreGap, TrackFeeder::Part::Data })
             mBytesToWrite += storedBlocks(*track, part) * track->blockSize();
     }
-    for (TrackFeeder* track : mTracks) {
+    for (TrackFeeder *track : mTracks) {
         mMonitor.setStatus(tr("Writing track %1 of %2.").arg(track->number()).arg(mTracks.size()));
         for (TrackFeeder::Part part : { TrackFeeder::Part::PreGap, TrackFeeder::Part::Data }) {
             if (!writeTrackPart(*track, part, data))
@@ -89,7 +88,7 @@ DiscJobResult DiscImageWriter::write()
     return finished(dataPath);
 }
 
-DiscJobResult DiscImageWriter::commitWithCueSheet(QSaveFile& bin)
+DiscJobResult DiscImageWriter::commitWithCueSheet(QSaveFile &bin)
 {
     QSaveFile cue(cuePathFor(mImageFile));
     const QString cueError = tr("The cue sheet %1 cannot be written: %2");
@@ -104,13 +103,13 @@ DiscJobResult DiscImageWriter::commitWithCueSheet(QSaveFile& bin)
     return finished(cue.fileName());
 }
 
-DiscJobResult DiscImageWriter::finished(const QString& path)
+DiscJobResult DiscImageWriter::finished(const QString &path)
 {
     mMonitor.setFractionDone(1.0);
     return DiscJobResult::success(tr("The disc image is written to %1.").arg(path));
 }
 
-bool DiscImageWriter::writeTrackPart(TrackFeeder& track, TrackFeeder::Part part, QSaveFile& file)
+bool DiscImageWriter::writeTrackPart(TrackFeeder &track, TrackFeeder::Part part, QSaveFile &file)
 {
     const uint64_t blockSize = track.blockSize();
     const uint64_t end = track.partBytes(part);
@@ -136,15 +135,17 @@ bool DiscImageWriter::writeTrackPart(TrackFeeder& track, TrackFeeder::Part part,
     return true;
 }
 
-QByteArray DiscImageWriter::cueSheet(const QString& binName) const
+QByteArray DiscImageWriter::cueSheet(const QString &binName) const
 {
     QByteArray sheet = "FILE \"" + binName.toUtf8() + "\" BINARY\n";
     uint32_t position = 0; // blocks into the BIN file
-    for (const TrackFeeder* track : mTracks) {
+    for (const TrackFeeder *track : mTracks) {
         sheet += QStringLiteral("  TRACK %1 %2\n")
                      .arg(track->number(), 2, 10, QLatin1Char('0'))
                      .arg(QLatin1String(cueTrackType(track->format())))
                      .toUtf8();
+        if (track->copyPermitted())
+            sheet += "    FLAGS DCP\n";
         const uint32_t preGap = uint32_t(storedBlocks(*track, TrackFeeder::Part::PreGap));
         if (preGap > 0)
             sheet += "    INDEX 00 " + DRMSF(position).description().toUtf8() + '\n';
@@ -155,7 +156,7 @@ QByteArray DiscImageWriter::cueSheet(const QString& binName) const
     return sheet;
 }
 
-DiscJobResult DiscImageWriter::failure(const QString& message) const
+DiscJobResult DiscImageWriter::failure(const QString &message) const
 {
     return mStopped ? DiscJobResult::stopped(message) : DiscJobResult::failure(message);
 }

@@ -5,6 +5,7 @@
 #include "platform/Libburn.h"
 #include "platform/LibburnDrive.h"
 #include "platform/LibburnWriter.h"
+#include "platform/RecorderUnmount.h"
 #include "platform/TrackFeeder.h"
 
 #include <libburn/libburn.h>
@@ -15,22 +16,24 @@ using namespace burn;
 #include <QHash>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 constexpr int kPollMilliseconds = 100;
 constexpr int kBlankProgressSteps = 0x10000;
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("LibburnDevice", text);
 }
 }
 
-LibburnDevice::LibburnDevice(const QString& address, const QString& vendor, const QString& product)
+LibburnDevice::LibburnDevice(const QString &address, const QString &vendor, const QString &product)
     : mAddress(address)
     , mVendor(vendor)
     , mProduct(product)
-{
-}
+{ }
 
 QList<std::shared_ptr<DRDevice>> LibburnDevice::scan()
 {
@@ -44,8 +47,8 @@ QList<std::shared_ptr<DRDevice>> LibburnDevice::scan()
     if (!ok)
         return lastList;
     QList<std::shared_ptr<DRDevice>> devices;
-    for (const Libburn::DriveEntry& entry : entries) {
-        std::shared_ptr<DRDevice>& device = known[entry.address];
+    for (const Libburn::DriveEntry &entry : entries) {
+        std::shared_ptr<DRDevice> &device = known[entry.address];
         if (!device)
             device = std::make_shared<LibburnDevice>(entry.address, entry.vendor, entry.product);
         devices.append(device);
@@ -64,10 +67,16 @@ QVariantMap LibburnDevice::info() const
     return { { DRDeviceIORegistryEntryPathKey, mAddress } };
 }
 
-void LibburnDevice::ejectMedia()
+QString LibburnDevice::ejectMedia()
 {
+    const QString mounted = RecorderUnmount::unmountAll(mAddress);
+    if (!mounted.isEmpty())
+        return mounted;
     LibburnDrive drive(mAddress);
+    if (!drive.drive())
+        return drive.error();
     drive.setEjectOnRelease(true);
+    return {};
 }
 
 uint32_t LibburnDevice::freeBlocks()
@@ -93,9 +102,25 @@ QVariantMap LibburnDevice::mediaInfo()
     return { { DRDeviceMediaBlocksFreeKey, quint64(blocks) }, { DRDeviceMediaIsBlankKey, blocks > 0 } };
 }
 
-QString LibburnDevice::refusalForBurn(const DRBurn& burn, const QList<TrackFeeder*>& tracks) const
+QList<int> LibburnDevice::writeSpeeds()
 {
-    for (const TrackFeeder* track : tracks) {
+    LibburnDrive drive(mAddress);
+    QList<int> speeds;
+    burn_speed_descriptor *list = nullptr;
+    if (!drive.drive() || burn_drive_get_speedlist(drive.drive(), &list) <= 0)
+        return speeds;
+    for (const burn_speed_descriptor *item = list; item; item = item->next) {
+        if (item->write_speed > 0 && !speeds.contains(item->write_speed))
+            speeds.append(item->write_speed);
+    }
+    burn_drive_free_speedlist(&list);
+    std::sort(speeds.begin(), speeds.end(), std::greater<int>());
+    return speeds;
+}
+
+QString LibburnDevice::refusalForBurn(const DRBurn &burn, const QList<TrackFeeder *> &tracks) const
+{
+    for (const TrackFeeder *track : tracks) {
         if (track->format() == DRTrack::Format::Mode2Raw) {
             return tr("The recorder %1 cannot write Video CD tracks (raw Mode 2 sectors) through libburn. "
                       "Choose cdrdao as the burning engine in the preferences, or write a disc image file.")
@@ -109,24 +134,54 @@ QString LibburnDevice::refusalForBurn(const DRBurn& burn, const QList<TrackFeede
     return {};
 }
 
-DiscJobResult LibburnDevice::writeTracks(const DRBurn& burn, const QList<TrackFeeder*>& tracks, JobMonitor& monitor)
+DiscJobResult LibburnDevice::writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
 {
+    const QString mounted = RecorderUnmount::unmountAll(mAddress);
+    if (!mounted.isEmpty())
+        return DiscJobResult::failure(mounted);
     LibburnDrive drive(mAddress);
     if (!drive.drive())
         return DiscJobResult::failure(drive.error());
-    return LibburnWriter(drive.drive(), displayName()).write(burn, tracks, monitor);
+    const DiscJobResult result = LibburnWriter(drive.drive(), displayName()).write(burn, tracks, monitor);
+    drive.setEjectOnRelease(result.succeeded() && LibburnWriter::optionsFor(burn).eject);
+    return result;
 }
 
-DiscJobResult LibburnDevice::eraseMedia(const DRErase& erase, JobMonitor& monitor)
+QString LibburnDevice::refusalForErase()
 {
+    const QString mounted = RecorderUnmount::unmountAll(mAddress);
+    if (!mounted.isEmpty())
+        return mounted;
+    LibburnDrive drive(mAddress);
+    return drive.drive() ? refusalToErase(drive.drive()) : drive.error();
+}
+
+QString LibburnDevice::refusalToErase(burn_drive *drive) const
+{
+    burn_disc_status status;
+    while ((status = burn_disc_get_status(drive)) == BURN_DISC_UNREADY)
+        QThread::msleep(kPollMilliseconds);
+    if (status == BURN_DISC_EMPTY)
+        return tr("There is no disc in the recorder %1.").arg(displayName());
+    if (status == BURN_DISC_BLANK)
+        return tr("The disc in the recorder %1 is blank already: there is nothing to erase.").arg(displayName());
+    if (!burn_disc_erasable(drive))
+        return tr("The disc in the recorder %1 cannot be erased: it is not a rewritable disc.").arg(displayName());
+    return {};
+}
+
+DiscJobResult LibburnDevice::eraseMedia(const DRErase &erase, JobMonitor &monitor)
+{
+    const QString mounted = RecorderUnmount::unmountAll(mAddress);
+    if (!mounted.isEmpty())
+        return DiscJobResult::failure(mounted);
     LibburnDrive drive(mAddress);
     if (!drive.drive())
         return DiscJobResult::failure(drive.error());
-    burn_drive* handle = drive.drive();
-    if (burn_disc_get_status(handle) == BURN_DISC_EMPTY)
-        return DiscJobResult::failure(tr("There is no disc in the recorder %1.").arg(displayName()));
-    if (!burn_disc_erasable(handle))
-        return DiscJobResult::failure(tr("The disc in the recorder %1 cannot be erased.").arg(displayName()));
+    burn_drive *handle = drive.drive();
+    const QString refusal = refusalToErase(handle);
+    if (!refusal.isEmpty())
+        return DiscJobResult::failure(refusal);
 
     monitor.setStatus(tr("Erasing the disc."));
     burn_disc_erase(handle, erase.isQuick() ? 1 : 0);

@@ -19,50 +19,51 @@ constexpr int kPollMilliseconds = 100;
 constexpr int kFifoChunkBytes = 2048;
 constexpr int kFifoChunks = 2048; // 4 MB between the producers and the drive
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("LibburnWriter", text);
 }
 
 // A libburn data source that reads one track's data from its producer.
-struct FeederSource {
-    TrackFeeder* feeder;
-    QString* error;
+struct FeederSource
+{
+    TrackFeeder *feeder;
+    QString *error;
     uint64_t address = 0;
 };
 
-int readFeeder(burn_source* source, unsigned char* buffer, int size)
+int readFeeder(burn_source *source, unsigned char *buffer, int size)
 {
-    auto* state = static_cast<FeederSource*>(source->data);
+    auto *state = static_cast<FeederSource *>(source->data);
     const uint64_t end = state->feeder->partBytes(TrackFeeder::Part::Data);
     const uint32_t length = uint32_t(qMin<uint64_t>(uint64_t(size), end - state->address));
     if (length == 0)
         return 0;
     if (!state->feeder->produce(
-            TrackFeeder::Part::Data, reinterpret_cast<char*>(buffer), length, state->address, state->error))
+            TrackFeeder::Part::Data, reinterpret_cast<char *>(buffer), length, state->address, state->error))
         return -1;
     state->address += length;
     return int(length);
 }
 
-off_t feederSize(burn_source* source)
+off_t feederSize(burn_source *source)
 {
-    return off_t(static_cast<FeederSource*>(source->data)->feeder->partBytes(TrackFeeder::Part::Data));
+    return off_t(static_cast<FeederSource *>(source->data)->feeder->partBytes(TrackFeeder::Part::Data));
 }
 
-int keepSize(burn_source*, off_t)
+int keepSize(burn_source *, off_t)
 {
     return 1;
 }
 
-void freeFeederSource(burn_source* source)
+void freeFeederSource(burn_source *source)
 {
-    delete static_cast<FeederSource*>(source->data);
+    delete static_cast<FeederSource *>(source->data);
 }
 
-burn_source* newFeederSource(TrackFeeder* feeder, QString* error)
+burn_source *newFeederSource(TrackFeeder *feeder, QString *error)
 {
-    auto* source = static_cast<burn_source*>(calloc(1, sizeof(burn_source)));
+    auto *source = static_cast<burn_source *>(calloc(1, sizeof(burn_source)));
     source->refcount = 1;
     source->get_size = feederSize;
     source->set_size = keepSize;
@@ -74,23 +75,32 @@ burn_source* newFeederSource(TrackFeeder* feeder, QString* error)
 }
 }
 
-LibburnWriter::LibburnWriter(burn_drive* drive, const QString& recorderName)
-    : mDrive(drive)
-    , mRecorderName(recorderName)
+LibburnWriter::Options LibburnWriter::optionsFor(const DRBurn &burn)
 {
+    // A test burn leaves the disc as blank as it was: nothing to keep open.
+    return { qMax(0, burn.requestedSpeed()), burn.isTest(), burn.appendable() && !burn.isTest(),
+        burn.ejectsWhenDone() };
 }
 
-DiscJobResult LibburnWriter::write(const DRBurn& burn, const QList<TrackFeeder*>& tracks, JobMonitor& monitor)
+LibburnWriter::LibburnWriter(burn_drive *drive, const QString &recorderName)
+    : mDrive(drive)
+    , mRecorderName(recorderName)
+{ }
+
+DiscJobResult LibburnWriter::write(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
 {
     const QString refusal = refusalForMedia();
     if (!refusal.isEmpty())
         return DiscJobResult::failure(refusal);
 
-    burn_disc* disc = makeDisc(tracks);
-    burn_write_opts* options = burn_write_opts_new(mDrive);
+    const Options chosen = optionsFor(burn);
+    burn_disc *disc = makeDisc(tracks);
+    burn_drive_set_speed(mDrive, 0, chosen.writeSpeed);
+    burn_write_opts *options = burn_write_opts_new(mDrive);
     burn_write_opts_set_perform_opc(options, 0);
     burn_write_opts_set_underrun_proof(options, 1);
-    burn_write_opts_set_multi(options, burn.appendable() ? 1 : 0);
+    burn_write_opts_set_multi(options, chosen.multiSession ? 1 : 0);
+    burn_write_opts_set_simulate(options, chosen.simulate ? 1 : 0);
     char reasons[BURN_REASONS_LEN] = {};
     const bool sessionAtOnce = burn.properties().value(DRBurnStrategyKey) == DRBurnStrategyCDSAO;
     const bool typeChosen = sessionAtOnce
@@ -101,9 +111,9 @@ DiscJobResult LibburnWriter::write(const DRBurn& burn, const QList<TrackFeeder*>
         result = DiscJobResult::failure(tr("The disc in the recorder %1 cannot be written this way: %2")
                                             .arg(mRecorderName, QString::fromLocal8Bit(reasons)));
     } else {
-        monitor.setStatus(tr("Writing the disc."));
+        monitor.setStatus(chosen.simulate ? tr("Testing the burn; nothing is written.") : tr("Writing the disc."));
         burn_disc_write(options, disc);
-        result = waitForWrite(monitor);
+        result = waitForWrite(monitor, chosen.simulate);
     }
     burn_write_opts_free(options);
     burn_disc_free(disc);
@@ -123,16 +133,16 @@ QString LibburnWriter::refusalForMedia() const
     return {};
 }
 
-burn_disc* LibburnWriter::makeDisc(const QList<TrackFeeder*>& tracks)
+burn_disc *LibburnWriter::makeDisc(const QList<TrackFeeder *> &tracks)
 {
-    burn_disc* disc = burn_disc_create();
-    burn_session* session = burn_session_create();
+    burn_disc *disc = burn_disc_create();
+    burn_session *session = burn_session_create();
     burn_disc_add_session(disc, session, BURN_POS_END);
-    for (TrackFeeder* feeder : tracks) {
-        burn_track* track = burn_track_create();
+    for (TrackFeeder *feeder : tracks) {
+        burn_track *track = burn_track_create();
         burn_track_define_data(track, 0, 0, 1, BURN_MODE1);
-        burn_source* source = newFeederSource(feeder, &mProducerError);
-        burn_source* fifo = burn_fifo_source_new(source, kFifoChunkBytes, kFifoChunks, 0);
+        burn_source *source = newFeederSource(feeder, &mProducerError);
+        burn_source *fifo = burn_fifo_source_new(source, kFifoChunkBytes, kFifoChunks, 0);
         burn_track_set_source(track, fifo);
         burn_session_add_track(session, track, BURN_POS_END);
         // The session holds its own references now.
@@ -144,7 +154,7 @@ burn_disc* LibburnWriter::makeDisc(const QList<TrackFeeder*>& tracks)
     return disc;
 }
 
-DiscJobResult LibburnWriter::waitForWrite(JobMonitor& monitor)
+DiscJobResult LibburnWriter::waitForWrite(JobMonitor &monitor, bool simulate)
 {
     while (burn_drive_get_status(mDrive, nullptr) == BURN_DRIVE_SPAWNING)
         QThread::msleep(kPollMilliseconds);
@@ -167,10 +177,12 @@ DiscJobResult LibburnWriter::waitForWrite(JobMonitor& monitor)
         return DiscJobResult::failure(
             withLibburnReason(tr("Writing the disc in the recorder %1 failed.").arg(mRecorderName)));
     monitor.setFractionDone(1.0);
+    if (simulate)
+        return DiscJobResult::success(tr("The test burn went well; nothing was written to the disc."));
     return DiscJobResult::success(tr("The disc is written."));
 }
 
-QString LibburnWriter::withLibburnReason(const QString& message) const
+QString LibburnWriter::withLibburnReason(const QString &message) const
 {
     const QString reason = Libburn::takeErrorMessage();
     return reason.isEmpty() ? message : message + QLatin1Char(' ') + reason;

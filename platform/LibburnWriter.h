@@ -16,19 +16,32 @@ struct burn_disc;
 // Writes prepared Mode 1 data tracks to the disc in a grabbed libburn drive:
 // one session, the tracks' data read from their producers through a fifo on
 // libburn's own thread, session-at-once when the burn requires it.
-class LibburnWriter {
+class LibburnWriter
+{
 public:
-    LibburnWriter(burn::burn_drive* drive, const QString& recorderName);
+    // The burn setup's choices, as libburn takes them.
+    struct Options
+    {
+        int writeSpeed = 0; // kB/s for burn_drive_set_speed; 0 for the fastest
+        bool simulate = false; // burn_write_opts_set_simulate: the laser stays off
+        bool multiSession = false; // burn_write_opts_set_multi: the disc stays appendable
+        bool eject = false; // the drive is released with its disc ejected
 
-    DiscJobResult write(const DRBurn& burn, const QList<TrackFeeder*>& tracks, JobMonitor& monitor);
+        bool operator==(const Options &) const = default;
+    };
+    static Options optionsFor(const DRBurn &burn);
+
+    LibburnWriter(burn::burn_drive *drive, const QString &recorderName);
+
+    DiscJobResult write(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor);
 
 private:
     QString refusalForMedia() const;
-    burn::burn_disc* makeDisc(const QList<TrackFeeder*>& tracks);
-    DiscJobResult waitForWrite(JobMonitor& monitor);
-    QString withLibburnReason(const QString& message) const;
+    burn::burn_disc *makeDisc(const QList<TrackFeeder *> &tracks);
+    DiscJobResult waitForWrite(JobMonitor &monitor, bool simulate);
+    QString withLibburnReason(const QString &message) const;
 
-    burn::burn_drive* mDrive;
+    burn::burn_drive *mDrive;
     QString mRecorderName;
     QString mProducerError;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -51,9 +52,30 @@ QString MountPoints::mountPointFor(const QString &path, const QByteArray &mountT
 
 QString MountPoints::mountPointFor(const QString &path)
 {
+    return mountPointFor(path, mountTable());
+}
+
+QByteArray MountPoints::mountTable()
+{
     QFile table(QStringLiteral("/proc/self/mounts"));
     // /proc files report no size: read them whole with readAll.
-    if (!table.open(QIODevice::ReadOnly))
-        return QStringLiteral("/");
-    return mountPointFor(path, table.readAll());
+    return table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
+}
+
+QStringList MountPoints::mountPointsOfDevice(const QString &deviceNode, const QByteArray &mountTable)
+{
+    const auto resolved = [](const QString &path) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        return target.isEmpty() ? QDir::cleanPath(path) : target;
+    };
+    const QString device = resolved(deviceNode);
+    QStringList mountPoints;
+    for (const QByteArray &line : mountTable.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2 || !fields.at(0).startsWith('/'))
+            continue;
+        if (resolved(unescapeMountField(fields.at(0))) == device)
+            mountPoints.append(unescapeMountField(fields.at(1)));
+    }
+    return mountPoints;
 }

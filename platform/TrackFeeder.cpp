@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 namespace {
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("TrackFeeder", text);
 }
@@ -19,15 +19,15 @@ TrackFeeder::TrackFeeder(std::shared_ptr<DRTrack> track, int number)
     , mPreGapBlocks(mTrack->preGapLength())
     , mDataBlocks(mTrack->length())
     , mHasLength(mTrack->hasLength())
-{
-}
+    , mCopyPermitted(mTrack->copyPermitted())
+{ }
 
 uint64_t TrackFeeder::partBytes(Part part) const
 {
     return (part == Part::PreGap ? mPreGapBlocks : mDataBlocks) * mBlockSize;
 }
 
-bool TrackFeeder::measure(QString* error)
+bool TrackFeeder::measure(QString *error)
 {
     const uint64_t estimate = mTrack->producer()->estimateLengthOfTrack(mTrack.get());
     if (!mHasLength)
@@ -37,7 +37,7 @@ bool TrackFeeder::measure(QString* error)
     return mDataBlocks > 0;
 }
 
-bool TrackFeeder::prepare(DRBurn* burn, const QVariantMap& media, QString* error)
+bool TrackFeeder::prepare(DRBurn *burn, const QVariantMap &media, QString *error)
 {
     mPrepared = mTrack->producer()->prepareTrack(mTrack.get(), burn, media);
     if (!mPrepared)
@@ -52,9 +52,9 @@ void TrackFeeder::cleanup()
     mPrepared = false;
 }
 
-bool TrackFeeder::produce(Part part, char* buffer, uint32_t length, uint64_t address, QString* error)
+bool TrackFeeder::produce(Part part, char *buffer, uint32_t length, uint64_t address, QString *error)
 {
-    DRTrackProducer* producer = mTrack->producer();
+    DRTrackProducer *producer = mTrack->producer();
     uint32_t placed = 0;
     while (placed < length) {
         uint32_t flags = 0;
@@ -74,7 +74,7 @@ bool TrackFeeder::produce(Part part, char* buffer, uint32_t length, uint64_t add
     return true;
 }
 
-QString TrackFeeder::producerReason(const QString& message)
+QString TrackFeeder::producerReason(const QString &message)
 {
     const QString reason = mTrack->producer()->failureReasonForTrack(mTrack.get());
     return reason.isEmpty() ? message : message + QLatin1Char(' ') + reason;

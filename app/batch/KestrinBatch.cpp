@@ -7,6 +7,7 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/MovieSelection.h"
+#include "media/MovieExtensions.h"
 #include "media/SimpleTreeNode.h"
 #include "media/TreeFile.h"
 #include "platform/DRBurn.h"
@@ -122,8 +123,9 @@ bool KestrinBatch::refusesPaths(const QStringList &paths)
             warn(tr("%1 does not exist.").arg(path));
             return true;
         }
-        if (!file.isDir() && !FolderSearch::isMovieName(path)) {
-            warn(tr("%1 is neither a folder nor a movie (.mov, .avi, .mp4, .mpg, .mpeg).").arg(path));
+        if (!file.isDir() && !MovieExtensions::isMovieName(path)) {
+            warn(tr("%1 is neither a folder nor a movie (%2).")
+                     .arg(path, MovieExtensions::list().join(QLatin1String(", "))));
             return true;
         }
     }

@@ -23,6 +23,11 @@ BurnProgressSheet::BurnProgressSheet(QWidget *parent)
     mBurnProgressIndicator->setMinimumWidth(360);
     mBurnStepField = new QLabel;
     mBurnStepField->setObjectName(QStringLiteral("mBurnStepField"));
+    mTestNotice = new QLabel(tr("This is a test burn: the recorder's laser stays off and nothing is written to "
+                                "the disc."));
+    mTestNotice->setObjectName(QStringLiteral("mTestNotice"));
+    mTestNotice->setWordWrap(true);
+    mTestNotice->hide();
     auto *buttons = new QDialogButtonBox;
     mStopButton = buttons->addButton(tr("Stop"), QDialogButtonBox::RejectRole);
     mStopButton->setObjectName(QStringLiteral("mStopButton"));
@@ -32,6 +37,7 @@ BurnProgressSheet::BurnProgressSheet(QWidget *parent)
     form->addRow(tr("Recorder:"), mDeviceNameField);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(mTestNotice);
     layout->addWidget(mBurnProgressIndicator);
     layout->addWidget(mBurnStepField);
     layout->addWidget(buttons);
@@ -44,6 +50,12 @@ void BurnProgressSheet::setBurnProgress(const BurnProgress &progress)
     mBurnProgressIndicator->setRange(0, progress.indeterminate ? 0 : 100);
     mBurnProgressIndicator->setValue(progress.percent);
     mBurnStepField->setText(progress.step);
+}
+
+void BurnProgressSheet::setTest(bool test)
+{
+    setWindowTitle(test ? tr("Test Burn") : tr("Burning"));
+    mTestNotice->setVisible(test);
 }
 
 void BurnProgressSheet::reject()

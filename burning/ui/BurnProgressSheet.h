@@ -23,6 +23,9 @@ public:
     QPushButton *mStopButton;
 
     void setBurnProgress(const BurnProgress &progress);
+    // A test burn: the sheet says that nothing is written.
+    void setTest(bool test);
+    QLabel *mTestNotice;
 
 signals:
     void stopClicked();

@@ -79,6 +79,7 @@ void KestrinBurner::startBurn1()
         return;
     }
     mSetupPanel = DRBurnSetupPanel::setupPanel();
+    mSetupPanel->setAppendableRefusal(VCDBurner::appendableRefusal());
     mSetupPanel->beginSetupSheetForWindow(
         mVCDWindow, this, [this](DRSetupPanel *panel, int returnCode) { handleSetupSheet(panel, returnCode); });
 }
@@ -134,6 +135,7 @@ void KestrinBurner::burnWithCdrdao()
     mBurnProgressSheet = new BurnProgressSheet(mVCDWindow);
     mBurnProgressSheet->setAttribute(Qt::WA_DeleteOnClose);
     mBurnProgressSheet->mDeviceNameField->setText(mJob->recorderName());
+    mBurnProgressSheet->setTest(mJob->burnObject()->isTest());
     connect(mBurnProgressSheet, &BurnProgressSheet::stopClicked, this, &KestrinBurner::burnPanelStop);
     connect(mBurnProgressSheet, &QDialog::finished, this, &KestrinBurner::cdrdaoBurnPanelDidEnd);
     connect(mJob.get(), &BurnJob::progressChanged, this, &KestrinBurner::setBurnProgress);
@@ -168,14 +170,32 @@ void KestrinBurner::burnDone(const DiscJobResult &result)
     if (mBurnProgressSheet)
         mBurnProgressSheet->done(1);
     // Its finished() is what brought us here.
+    const bool test = mJob->burnObject()->isTest();
     mJob.release()->deleteLater();
     emit burnFinished(result);
+    if (result.succeeded() && test) {
+        QMessageBox *sheet
+            = MessageSheet::make(mVCDWindow, QStringLiteral("mBurnTestedSheet"), tr("The test burn went well."),
+                tr("The recorder can burn this disc. Nothing was written: turn off Test burn to burn it."));
+        sheet->setIcon(QMessageBox::Information);
+        sheet->open();
+    }
     if (result.succeeded())
         return;
     mBurnFailedSheet = MessageSheet::make(
         mVCDWindow, QStringLiteral("mBurnFailedSheet"), tr("The disc was not burned."), result.message);
     connect(mBurnFailedSheet, &QDialog::finished, this, &KestrinBurner::burnFailedDidEnd);
     mBurnFailedSheet->open();
+}
+
+void KestrinBurner::ejectDidEnd(const QStringList &failures)
+{
+    if (!failures.isEmpty()) {
+        mEjectFailedSheet = MessageSheet::make(mVCDWindow, QStringLiteral("mEjectFailedSheet"),
+            tr("A disc could not be ejected."), failures.join(QLatin1Char('\n')));
+        mEjectFailedSheet->open();
+    }
+    emit ejectFinished();
 }
 
 QString KestrinBurner::burnFailedReason() const
@@ -216,11 +236,15 @@ void KestrinBurner::cantburnPanelDidEnd(int)
 void KestrinBurner::ejectCD()
 {
     // A drive may take seconds to open its tray: keep the window alive.
-    QThread *worker = QThread::create([source = mRecorderSource] {
-        for (const std::shared_ptr<DRDevice> &recorder : source())
-            recorder->ejectMedia();
+    auto failures = std::make_shared<QStringList>();
+    QThread *worker = QThread::create([source = mRecorderSource, failures] {
+        for (const std::shared_ptr<DRDevice> &recorder : source()) {
+            const QString failure = recorder->ejectMedia();
+            if (!failure.isEmpty())
+                failures->append(failure);
+        }
     });
-    connect(worker, &QThread::finished, this, &KestrinBurner::ejectFinished);
+    connect(worker, &QThread::finished, this, [this, failures] { ejectDidEnd(*failures); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }

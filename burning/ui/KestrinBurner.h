@@ -70,6 +70,7 @@ public:
     BurnProgressSheet *burnProgressSheet() const;
     QMessageBox *burnFailedSheet() const;
     QMessageBox *cantBurnSheet() const;
+    QMessageBox *ejectFailedSheet() const { return mEjectFailedSheet; }
     BurnJob *burnJob() const { return mJob.get(); }
     // The reason shown on the failure sheet.
     QString burnFailedReason() const;
@@ -89,6 +90,7 @@ private:
     void burnWithTheLayer();
     void burnWithCdrdao();
     void killCdrdao();
+    void ejectDidEnd(const QStringList &failures);
     void setBurnProgress(const BurnProgress &progress);
     void burnDone(const DiscJobResult &result);
     QString currentProjectFolder();
@@ -103,5 +105,6 @@ private:
     QPointer<BurnProgressSheet> mBurnProgressSheet;
     QPointer<QMessageBox> mBurnFailedSheet;
     QPointer<QMessageBox> mCantBurnSheet;
+    QPointer<QMessageBox> mEjectFailedSheet;
     RecorderSource mRecorderSource;
 };

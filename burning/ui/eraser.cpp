@@ -1,10 +1,14 @@
 #include "burning/ui/eraser.h"
 
+#include "app/MessageSheet.h"
 #include "app/MyController.h"
 #include "platform/DRDevice.h"
+#include "platform/DRErase.h"
 #include "platform/ui/DREraseSetupPanel.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QThread>
 
 eraser::eraser(QWidget *window, MyController *controller, QObject *parent)
     : QObject(parent)
@@ -19,7 +23,7 @@ DREraseSetupPanel *eraser::eraseSetupPanel() const
 
 void eraser::eraseCD()
 {
-    if (mSetupPanel || mProgressPanel) {
+    if (mSetupPanel || mProgressPanel || mCheckingDisc) {
         QApplication::beep();
         return;
     }
@@ -35,14 +39,44 @@ void eraser::handleSetupSheet(DRSetupPanel *panel, int returnCode)
     mSetupPanel = nullptr;
     panel->close();
     panel->deleteLater();
-    if (returnCode == 1) {
-        mProgressPanel = DREraseProgressPanel::progressPanel();
-        mProgressPanel->setDelegate(this);
-        mProgressPanel->beginProgressSheetForErase(
-            static_cast<DREraseSetupPanel *>(panel)->eraseObject(), mKestrinWindow);
-    }
+    if (returnCode == 1)
+        checkDisc(static_cast<DREraseSetupPanel *>(panel)->eraseObject());
     // Held only while the setup sheet is up, not during the erase.
     mController->setMIgnoreInsert(false);
+}
+
+QMessageBox *eraser::eraseRefusedSheet() const
+{
+    return mRefusedSheet;
+}
+
+// Opening the recorder to look at its disc may take seconds: off the
+// window's thread.
+void eraser::checkDisc(std::shared_ptr<DRErase> erase)
+{
+    mCheckingDisc = true;
+    auto refusal = std::make_shared<QString>();
+    QThread *check = QThread::create([erase, refusal] {
+        *refusal = erase->device() ? erase->device()->refusalForErase() : tr("No recorder was chosen.");
+    });
+    connect(check, &QThread::finished, this, [this, erase, refusal] { startErase(erase, *refusal); });
+    connect(check, &QThread::finished, check, &QObject::deleteLater);
+    check->start();
+}
+
+void eraser::startErase(std::shared_ptr<DRErase> erase, const QString &refusal)
+{
+    mCheckingDisc = false;
+    if (!refusal.isEmpty()) {
+        mRefusedSheet = MessageSheet::make(
+            mKestrinWindow, QStringLiteral("mEraseRefusedSheet"), tr("The disc was not erased."), refusal);
+        mRefusedSheet->open();
+    } else {
+        mProgressPanel = DREraseProgressPanel::progressPanel();
+        mProgressPanel->setDelegate(this);
+        mProgressPanel->beginProgressSheetForErase(std::move(erase), mKestrinWindow);
+    }
+    emit discChecked();
 }
 
 bool eraser::setupPanel(DRSetupPanel *, DRDevice *device)

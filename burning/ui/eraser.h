@@ -6,14 +6,19 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class DREraseSetupPanel;
 class MyController;
+class QMessageBox;
 class QWidget;
 
 // The Erase command: the erase setup sheet offers the recorders that can
-// blank a rewritable disc, and the erase progress sheet runs the erase and
-// shows how it ended. The main controller is told to ignore inserted discs
-// only while the setup sheet is up.
+// blank a rewritable disc, the disc is looked at (no disc, a blank one or
+// one that cannot be erased is refused with a message before anything
+// starts), and the erase progress sheet runs the erase and shows how it
+// ended. The main controller is told to ignore inserted discs only while the
+// setup sheet is up.
 class eraser : public QObject, public DRSetupPanelDelegate, public DREraseProgressPanelDelegate
 {
     Q_OBJECT
@@ -32,12 +37,22 @@ public:
     // The sheets while they are up (for whoever drives the window).
     DREraseSetupPanel *eraseSetupPanel() const;
     DREraseProgressPanel *eraseProgressPanel() const { return mProgressPanel; }
+    QMessageBox *eraseRefusedSheet() const;
+    bool isCheckingDisc() const { return mCheckingDisc; }
+
+signals:
+    // The chosen disc was refused or its erase has started.
+    void discChecked();
 
 private:
     void handleSetupSheet(DRSetupPanel *panel, int returnCode);
+    void checkDisc(std::shared_ptr<DRErase> erase);
+    void startErase(std::shared_ptr<DRErase> erase, const QString &refusal);
 
     QWidget *mKestrinWindow;
     MyController *mController;
     QPointer<DREraseSetupPanel> mSetupPanel;
     QPointer<DREraseProgressPanel> mProgressPanel;
+    QPointer<QMessageBox> mRefusedSheet;
+    bool mCheckingDisc = false;
 };

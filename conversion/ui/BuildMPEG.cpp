@@ -1,5 +1,6 @@
 #include "conversion/ui/BuildMPEG.h"
 
+#include "VCDBurner/VCDBurner.h"
 #include "app/MessageSheet.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/MovieSelection.h"
@@ -70,6 +71,7 @@ void BuildMPEG::startBurn()
         return;
     }
     mBurnSetupPanel = DRBurnSetupPanel::setupPanel();
+    mBurnSetupPanel->setAppendableRefusal(VCDBurner::appendableRefusal());
     mBurnSetupPanel->beginSetupSheetForWindow(
         mKestrinWindow, this, [this](DRSetupPanel *panel, int returnCode) { handleSetupSheet(panel, returnCode); });
 }

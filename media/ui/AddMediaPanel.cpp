@@ -1,5 +1,7 @@
 #include "media/ui/AddMediaPanel.h"
 
+#include "media/MovieExtensions.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,7 +17,7 @@ AddMediaPanel::AddMediaPanel(QWidget *window)
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setNameFilters({ tr("Movies and folders (*.mov *.avi *.mp4 *.mpg *.mpeg)"), tr("All files (*)") });
+    setNameFilters({ tr("Movies and folders (%1)").arg(MovieExtensions::filterPatterns()), tr("All files (*)") });
     setLabelText(QFileDialog::Accept, tr("Add"));
 }
 

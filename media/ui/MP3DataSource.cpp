@@ -77,6 +77,8 @@ void MP3DataSource::awakeFromNib(MP3OutlineView *view)
             mOutlineView->collapse(index);
     });
     connect(view, &QAbstractItemView::clicked, this, &MP3DataSource::selectMedia);
+    // Return on a movie's row shows it too, for whoever uses the keyboard.
+    connect(view, &QAbstractItemView::activated, this, &MP3DataSource::selectMedia);
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { emit canDeleteSelectionsChanged(canDeleteSelections()); });
     connect(this, &QAbstractItemModel::modelReset, this,

@@ -2,17 +2,20 @@
 
 #include "platform/EraseSession.h"
 
-DREraseProgressPanel* DREraseProgressPanel::progressPanel()
+DREraseProgressPanel *DREraseProgressPanel::progressPanel()
 {
     return new DREraseProgressPanel;
 }
 
-DREraseProgressPanel::DREraseProgressPanel(QWidget* parent)
+DREraseProgressPanel::DREraseProgressPanel(QWidget *parent)
     : DiscJobProgressPanel(tr("Erasing"), tr("Erasing the disc."), parent)
 {
+    setObjectName(QStringLiteral("mEraseProgressPanel"));
+    // Once the recorder has begun to blank a disc, nothing stops it.
+    setStopNotPossible(tr("A recorder that has begun to erase a disc cannot be stopped; the erase ends by itself"));
 }
 
-void DREraseProgressPanel::beginProgressSheetForErase(std::shared_ptr<DRErase> erase, QWidget* window)
+void DREraseProgressPanel::beginProgressSheetForErase(std::shared_ptr<DRErase> erase, QWidget *window)
 {
     mErase = erase;
     beginWithJob(new EraseSession(std::move(erase)), window);

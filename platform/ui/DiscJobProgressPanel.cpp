@@ -14,7 +14,7 @@ constexpr int kBarSteps = 1000;
 constexpr int kMinimumWidth = 420;
 }
 
-DiscJobProgressPanel::DiscJobProgressPanel(const QString& title, const QString& workingText, QWidget* parent)
+DiscJobProgressPanel::DiscJobProgressPanel(const QString &title, const QString &workingText, QWidget *parent)
     : QDialog(parent)
     , mWorkingText(workingText)
     , mStatusLabel(new QLabel(workingText, this))
@@ -27,7 +27,7 @@ DiscJobProgressPanel::DiscJobProgressPanel(const QString& title, const QString& 
     mStatusLabel->setWordWrap(true);
     mStatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mBar->setRange(0, kBarSteps);
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->addWidget(mStatusLabel);
     layout->addWidget(mBar);
     layout->addWidget(mButton, 0, Qt::AlignRight);
@@ -41,7 +41,20 @@ QString DiscJobProgressPanel::outcomeText() const
     return mFinished ? mStatusLabel->text() : QString();
 }
 
-void DiscJobProgressPanel::beginWithJob(DiscJob* job, QWidget* window)
+void DiscJobProgressPanel::setStopNotPossible(const QString &reason)
+{
+    mStoppable = false;
+    mButton->setEnabled(mFinished);
+    mButton->setToolTip(reason);
+}
+
+void DiscJobProgressPanel::setWorkingText(const QString &text)
+{
+    mWorkingText = text;
+    mStatusLabel->setText(text);
+}
+
+void DiscJobProgressPanel::beginWithJob(DiscJob *job, QWidget *window)
 {
     Q_ASSERT(!mJob);
     mJob = job;
@@ -59,7 +72,7 @@ void DiscJobProgressPanel::reject()
     stopOrClose();
 }
 
-void DiscJobProgressPanel::showProgress(double percent, const QString& status)
+void DiscJobProgressPanel::showProgress(double percent, const QString &status)
 {
     if (mFinished)
         return;
@@ -68,7 +81,7 @@ void DiscJobProgressPanel::showProgress(double percent, const QString& status)
     mStatusLabel->setText(tr("%1 (%2 %)").arg(step).arg(int(percent)));
 }
 
-void DiscJobProgressPanel::showOutcome(const DiscJobResult& result)
+void DiscJobProgressPanel::showOutcome(const DiscJobResult &result)
 {
     mFinished = true;
     mResult = result;
@@ -80,10 +93,13 @@ void DiscJobProgressPanel::showOutcome(const DiscJobResult& result)
     mStatusLabel->setText(text);
     mButton->setText(tr("Close"));
     mButton->setEnabled(true);
+    mButton->setToolTip(QString());
 }
 
 void DiscJobProgressPanel::stopOrClose()
 {
+    if (!mFinished && !mStoppable)
+        return;
     if (!mFinished) {
         mJob->stop();
         mButton->setEnabled(false);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +105,27 @@ private slots:
         mWindow->mSortAction->trigger();
         QCOMPARE(SimpleTreeNode::nameOf(mTree->treeData()->childAtIndex(2)), QString("G"));
         QCOMPARE(SimpleTreeNode::nameOf(mTree->treeData()->childAtIndex(3)), QString("New Folder"));
+    }
+
+    // Both are in the Media menu; a new leaf goes right after the selected
+    // movie, selected.
+    void newLeafAndTheVerticalDragSwitchFromTheMenu()
+    {
+        const QList<QAction *> menu = mWindow->mMediaMenu->actions();
+        QVERIFY(menu.contains(mWindow->mAddLeafAction));
+        QVERIFY(menu.contains(mWindow->mVerticalDragAction));
+
+        clickRow(0);
+        mWindow->mAddLeafAction->trigger();
+        QCOMPARE(SimpleTreeNode::nameOf(mTree->treeData()->childAtIndex(1)), QString("New Leaf"));
+        QCOMPARE(source()->selectedNodes(), QList<TreeNode *> { mTree->treeData()->childAtIndex(1) });
+
+        QVERIFY(view()->verticalMotionCanBeginDrag());
+        mWindow->mVerticalDragAction->trigger();
+        QVERIFY(!mWindow->mVerticalDragAction->isChecked());
+        QVERIFY(!view()->verticalMotionCanBeginDrag());
+        mWindow->mVerticalDragAction->trigger();
+        QVERIFY(view()->verticalMotionCanBeginDrag());
     }
 
     void aClickedMovieShowsStoppedInThePreview()

@@ -1,5 +1,6 @@
 #include "app/KestrinApp.h"
 #include "app/MainWindow.h"
+#include "app/MovieControllerBar.h"
 #include "app/MoviePreview.h"
 #include "app/MyController.h"
 #include "app/MyTableView.h"
@@ -7,17 +8,23 @@
 #include "app/PreviewPane.h"
 #include "common/Fixtures.h"
 #include "media/MediaTree.h"
+#include "media/SimpleTreeNode.h"
+#include "media/TreeFile.h"
 #include "platform/MountPoints.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 class TestPreview : public QObject
@@ -33,6 +40,7 @@ class TestPreview : public QObject
 
     MoviePreview *preview() const { return mController->preview(); }
     MyTableView *table() const { return mWindow->mPreviewPane->songTable; }
+    MovieControllerBar *bar() const { return mWindow->mPreviewPane->mControllerBar; }
 
     void drop(const QStringList &paths, int row)
     {
@@ -124,6 +132,121 @@ private slots:
         QCOMPARE(preview()->volume(), 1.0f);
     }
 
+    // The volume slider of the controller bar: what the user sets there
+    // carries over to the next movie; all the way down does not, and the next
+    // movie plays at its own full volume. The slider follows either way.
+    void volumeSliderCarriesOverUnlessAllTheWayDown()
+    {
+        QSlider *volume = bar()->mVolumeSlider;
+        preview()->playThisSong(Fixtures::h264AacMp4());
+        volume->triggerAction(QAbstractSlider::SliderToMinimum);
+        for (int step = 0; step < 3; ++step)
+            volume->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(volume->value(), 30);
+        QCOMPARE(preview()->volume(), 0.3f);
+        preview()->playThisSong(Fixtures::h264AacMov());
+        QCOMPARE(preview()->volume(), 0.3f);
+        QCOMPARE(volume->value(), 30);
+
+        volume->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(preview()->volume(), 0.0f);
+        preview()->playThisSong(Fixtures::h264AacMp4());
+        QCOMPARE(preview()->volume(), 1.0f);
+        QCOMPARE(volume->value(), 100);
+    }
+
+    // The first project opened in a run starts the preview at half volume,
+    // and the slider says so.
+    void volumeSliderShowsTheFirstProjectsHalfVolume()
+    {
+        const QVariantMap tree { { "Group", "R" }, { "Entries", QVariantList() } };
+        QVERIFY(TreeFile::write(mProject->filePath(QString::fromLatin1(MediaTree::kTreeFileName)),
+            SimpleTreeNode::treeFromDictionary(tree).get()));
+        QCOMPARE(bar()->mVolumeSlider->value(), 100);
+        mController->applicationDidFinishLaunching(mProject->path());
+        QCOMPARE(preview()->volume(), 0.5f);
+        QCOMPARE(bar()->mVolumeSlider->value(), 50);
+    }
+
+    // Pausing with the bar keeps the timer looking after the movie: its Play
+    // goes on from there, and nothing moves meanwhile.
+    void controllerBarPausesWhileTheTimerLooksAfterTheMovie()
+    {
+        preview()->playThisSong(Fixtures::pal25Mp4(10));
+        QCOMPARE(preview()->state(), MoviePreview::State::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(preview()->player()->position() > 200, 10000);
+        QTest::mouseClick(bar()->mPlayPauseButton, Qt::LeftButton);
+        QCOMPARE(preview()->state(), MoviePreview::State::PausedThroughController);
+        QVERIFY(preview()->timerFlag());
+        QCOMPARE(bar()->mPlayPauseButton->toolTip(), QStringLiteral("Play"));
+        const qint64 pausedAt = preview()->player()->position();
+        const int percent = preview()->lastPercent();
+        preview()->HandleTimer();
+        QCOMPARE(preview()->lastPercent(), percent);
+        QCOMPARE(preview()->state(), MoviePreview::State::PausedThroughController);
+
+        QTest::mouseClick(bar()->mPlayPauseButton, Qt::LeftButton);
+        QCOMPARE(preview()->state(), MoviePreview::State::Playing);
+        QCOMPARE(bar()->mPlayPauseButton->toolTip(), QStringLiteral("Pause"));
+        QTRY_VERIFY_WITH_TIMEOUT(preview()->player()->position() > pausedAt + 200, 10000);
+
+        // Stop is the other kind of pause: nothing looks after the movie.
+        QTest::mouseClick(mWindow->mPreviewPane->mStopButton, Qt::LeftButton);
+        QCOMPARE(preview()->state(), MoviePreview::State::Idle);
+        QTest::mouseClick(bar()->mPlayPauseButton, Qt::LeftButton);
+        QCOMPARE(preview()->state(), MoviePreview::State::Playing);
+    }
+
+    // A movie clicked in the tree shows stopped; the bar's Play plays it and
+    // lets the timer look after it.
+    void controllerBarPlaysAStoppedMovie()
+    {
+        preview()->playThisSong(Fixtures::h264AacMp4());
+        preview()->stopPlaying();
+        QCOMPARE(preview()->state(), MoviePreview::State::Idle);
+        QTest::mouseClick(bar()->mPlayPauseButton, Qt::LeftButton);
+        QVERIFY(preview()->timerFlag());
+        QVERIFY(preview()->isPlaying());
+    }
+
+    // The position slider seeks, and the time beside it says where the
+    // movie is and how long it is (ffprobe's length).
+    void positionSliderSeeksAndTheTimeFollows()
+    {
+        const QString movie = Fixtures::pal25Mp4(10);
+        const double seconds = Fixtures::probe(movie, QStringLiteral("format=duration")).toDouble();
+        preview()->playThisSong(movie);
+        QTest::mouseClick(bar()->mPlayPauseButton, Qt::LeftButton);
+        // The player's length is the container's, to a frame or so.
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(bar()->mPositionSlider->maximum() - seconds * 1000) < 100, 10000);
+
+        bar()->mPositionSlider->triggerAction(QAbstractSlider::SliderToMinimum);
+        for (int step = 0; step < 6; ++step)
+            bar()->mPositionSlider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(preview()->player()->position() - 6000) < 500, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar()->mTimeLabel->text(), QStringLiteral("0:06 / 0:10"), 10000);
+        QCOMPARE(preview()->state(), MoviePreview::State::PausedThroughController);
+    }
+
+    void timeText_data()
+    {
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing loaded") << qint64(0) << qint64(0) << "0:00 / 0:00";
+        QTest::newRow("seconds round down") << qint64(5999) << qint64(90500) << "0:05 / 1:30";
+        QTest::newRow("long movie shows hours") << qint64(61000) << qint64(3723000) << "0:01:01 / 1:02:03";
+        QTest::newRow("past an hour") << qint64(3600000) << qint64(7200000) << "1:00:00 / 2:00:00";
+    }
+
+    void timeText()
+    {
+        QFETCH(qint64, elapsed);
+        QFETCH(qint64, total);
+        QFETCH(QString, text);
+        QCOMPARE(MovieControllerBar::timeText(elapsed, total), text);
+    }
+
     void percentageIsShownOnlyWhenItChanges()
     {
         QSignalSpy shown(preview(), &MoviePreview::percentShown);
@@ -195,11 +318,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("mountPoint");
-        QTest::newRow("disc under /media") << "/media/ada/HOLIDAY/clip.mov" << "/media/ada/HOLIDAY";
-        QTest::newRow("disc under /run/media") << "/run/media/ada/DISC 1/a/clip.mov" << "/run/media/ada/DISC 1";
-        QTest::newRow("home folder") << "/home/ada/clip.mov" << "/home";
-        QTest::newRow("prefix is no parent") << "/media/ada/HOLIDAY2/clip.mov" << "/";
-        QTest::newRow("root file system") << "/srv/clip.mov" << "/";
+        QTest::newRow("disc under /media") << "/media/ada/HOLIDAY/clip.mov"
+                                           << "/media/ada/HOLIDAY";
+        QTest::newRow("disc under /run/media") << "/run/media/ada/DISC 1/a/clip.mov"
+                                               << "/run/media/ada/DISC 1";
+        QTest::newRow("home folder") << "/home/ada/clip.mov"
+                                     << "/home";
+        QTest::newRow("prefix is no parent") << "/media/ada/HOLIDAY2/clip.mov"
+                                             << "/";
+        QTest::newRow("root file system") << "/srv/clip.mov"
+                                          << "/";
     }
 
     void mountPointHoldingAFile()

@@ -94,6 +94,20 @@ private slots:
         QVERIFY(QDir(mRoot->path()).isEmpty());
     }
 
+    // Not the folder Kestrin happened to be started from.
+    void newAndOpenStartInTheHomeFolder()
+    {
+        QVERIFY(QDir().mkpath(QDir::homePath()));
+        QVERIFY(QDir::current() != QDir::home());
+        QTest::mouseClick(waitForSelectPanel()->mNewButton, Qt::LeftButton);
+        QCOMPARE(mController->savePanel()->directory(), QDir::home());
+        mController->savePanel()->reject();
+        QTest::mouseClick(waitForSelectPanel()->mOpenButton, Qt::LeftButton);
+        QCOMPARE(mController->openPanel()->directory(), QDir::home());
+        mController->openPanel()->reject();
+        waitForSelectPanel();
+    }
+
     void openIsRefusedUntilAProjectFolderIsChosen()
     {
         QDir().mkpath(path(QStringLiteral("plain")));

@@ -1,12 +1,16 @@
 #include "burning/BurnEngine.h"
 #include "burning/BurnJob.h"
 #include "burning/BurnTarget.h"
+#include "burning/CdrdaoBurn.h"
 #include "burning/CdrdaoDevice.h"
+#include "burning/CdrdaoProgress.h"
 #include "common/VcdInfo.h"
 #include "common/VcdxbuildImage.h"
 #include "platform/DRBurn.h"
 #include "platform/DRDevice.h"
 #include "platform/LibburnDevice.h"
+#include "platform/LibburnWriter.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +42,13 @@ private slots:
     void burnsToImageFileThroughTheLayer();
     void imageFileRecorderNeedsALayout();
     void cdrdaoReportsItsOwnLastLine();
+    void burnOptions_data();
+    void burnOptions();
+    void realCdrdaoTakesTheOptions_data();
+    void realCdrdaoTakesTheOptions();
+    void aTestBurnSucceedsOnCdrdaosSimulationLine_data();
+    void aTestBurnSucceedsOnCdrdaosSimulationLine();
+    void theCommandLineBurnsWithTheRememberedOptions();
 
 private:
     static bool writeFile(const QString &path, const QByteArray &bytes = {});
@@ -244,6 +255,123 @@ void TestBurnJob::cdrdaoReportsItsOwnLastLine()
     QCOMPARE(result.message, QStringLiteral("ERROR: Cannot setup device %1.").arg(kNoRecorder));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(0).value<BurnProgress>().step, QStringLiteral("Preparing to burn."));
+}
+
+void TestBurnJob::burnOptions_data()
+{
+    QTest::addColumn<int>("speed"); // kB/s, 0 for the fastest
+    QTest::addColumn<bool>("test");
+    QTest::addColumn<bool>("eject");
+    QTest::addColumn<bool>("appendable");
+    QTest::addColumn<QString>("cdrdao");
+    QTest::addColumn<QString>("libburn"); // speed, simulate, multi, eject
+
+    const QString tail = QStringLiteral("--device /dev/sr0 --driver generic-mmc Kestrin.toc");
+    QTest::newRow("as before: fastest, real, stays in")
+        << 0 << false << false << false << "write -n --overburn --force " + tail << "0 0 0 0";
+    QTest::newRow("8x, the drive's own number")
+        << 1411 << false << false << false << "write -n --overburn --force --speed 8 " + tail << "1411 0 0 0";
+    QTest::newRow("a test burn at 4x, ejected")
+        << 706 << true << true << false << "simulate -n --overburn --force --speed 4 --eject " + tail << "706 1 0 1";
+    QTest::newRow("a test leaves nothing open")
+        << 0 << true << false << true << "simulate -n --overburn --force " + tail << "0 1 0 0";
+    QTest::newRow("appendable data disc")
+        << 0 << false << false << true << "write -n --overburn --force " + tail << "0 0 1 0";
+    QTest::newRow("below 1x is 1x") << 100 << false << false << false << "write -n --overburn --force --speed 1 " + tail
+                                    << "100 0 0 0";
+}
+
+// What the burn setup's choices become: cdrdao's command line and the
+// options handed to libburn.
+void TestBurnJob::burnOptions()
+{
+    QFETCH(int, speed);
+    QFETCH(bool, test);
+    QFETCH(bool, eject);
+    QFETCH(bool, appendable);
+    QFETCH(QString, cdrdao);
+    QFETCH(QString, libburn);
+
+    DRBurn burn(DRDevice::discImageFileDevice());
+    burn.setRequestedSpeed(speed);
+    burn.setTest(test);
+    burn.setEjectWhenDone(eject);
+    burn.setAppendable(appendable);
+    const QStringList arguments = CdrdaoBurn::arguments(
+        QStringLiteral("/dev/sr0"), QStringLiteral("Kestrin.toc"), CdrdaoBurn::optionsFor(burn));
+    QCOMPARE(arguments.join(QLatin1Char(' ')), cdrdao);
+    const LibburnWriter::Options options = LibburnWriter::optionsFor(burn);
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4")
+                 .arg(options.writeSpeed)
+                 .arg(int(options.simulate))
+                 .arg(int(options.multiSession))
+                 .arg(int(options.eject)),
+        libburn);
+}
+
+void TestBurnJob::realCdrdaoTakesTheOptions_data()
+{
+    QTest::addColumn<bool>("test");
+    QTest::newRow("write at 8x, eject") << false;
+    QTest::newRow("simulate at 8x, eject") << true;
+}
+
+// The real cdrdao reads the whole command line and only then looks for the
+// recorder: its complaint about the missing recorder shows that it took the
+// options.
+void TestBurnJob::realCdrdaoTakesTheOptions()
+{
+    QFETCH(bool, test);
+    auto recorder = std::make_shared<LibburnDevice>(kNoRecorder, QStringLiteral("NOBODY"), QStringLiteral("CD-RW"));
+    auto burn = std::make_shared<DRBurn>(recorder);
+    burn->setRequestedSpeed(1411);
+    burn->setEjectWhenDone(true);
+    burn->setTest(test);
+    BurnJob job(mImageFolder.path(), burn, true);
+    QCOMPARE(job.engine(), BurnEngine::Cdrdao);
+    const DiscJobResult result = job.run();
+    QVERIFY(!result.succeeded());
+    QCOMPARE(result.message, QStringLiteral("ERROR: Cannot setup device %1.").arg(kNoRecorder));
+}
+
+void TestBurnJob::aTestBurnSucceedsOnCdrdaosSimulationLine_data()
+{
+    QTest::addColumn<bool>("simulation");
+    QTest::addColumn<QString>("lastLine");
+    QTest::addColumn<bool>("succeeded");
+    QTest::newRow("test, simulation line") << true << "Simulation finished successfully." << true;
+    QTest::newRow("test, writing line") << true << "Writing finished successfully." << false;
+    QTest::newRow("burn, writing line") << false << "Writing finished successfully." << true;
+    QTest::newRow("burn, simulation line") << false << "Simulation finished successfully." << false;
+}
+
+void TestBurnJob::aTestBurnSucceedsOnCdrdaosSimulationLine()
+{
+    QFETCH(bool, simulation);
+    QFETCH(QString, lastLine);
+    QFETCH(bool, succeeded);
+    CdrdaoProgress progress(simulation);
+    progress.addLine(QStringLiteral("Wrote 400 of 400 MB (Buffers 100%  98%)."));
+    progress.addLine(lastLine);
+    QCOMPARE(progress.finishedSuccessfully(), succeeded);
+}
+
+// kestrin-batch --burn with a recorder burns as the window's setup last did.
+void TestBurnJob::theCommandLineBurnsWithTheRememberedOptions()
+{
+    UserDefaults::setValues({ { DRBurnOptionsSpeed, 1411 }, { DRBurnOptionsTest, true }, { DRBurnOptionsEject, true },
+        { DRBurnOptionsAppendable, false } });
+    QString error;
+    const std::shared_ptr<DRBurn> burn = BurnTarget::burnFor(kNoRecorder, &error);
+    QVERIFY(burn);
+    QCOMPARE(burn->requestedSpeed(), 1411);
+    QVERIFY(burn->isTest());
+    QVERIFY(burn->ejectsWhenDone());
+    UserDefaults::setValues({ { DRBurnOptionsSpeed, 0 }, { DRBurnOptionsTest, false }, { DRBurnOptionsEject, false } });
+    const std::shared_ptr<DRBurn> plain = BurnTarget::burnFor(kNoRecorder, &error);
+    QCOMPARE(plain->requestedSpeed(), DRDeviceBurnSpeedMax);
+    QVERIFY(!plain->isTest());
+    QVERIFY(!plain->ejectsWhenDone());
 }
 
 QTEST_GUILESS_MAIN(TestBurnJob)

@@ -3,45 +3,21 @@
 #include "app/MyController.h"
 #include "burning/ui/KestrinBurner.h"
 #include "burning/ui/eraser.h"
+#include "common/TestDoubleRecorder.h"
 #include "platform/DRDevice.h"
+#include "platform/DRErase.h"
+#include "platform/ui/DREraseProgressPanel.h"
 #include "platform/ui/DREraseSetupPanel.h"
 
 #include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
-
-namespace {
-
-// Stands in for a physical CD recorder, which these machines do not have:
-// it only counts how often it was asked to eject its disc.
-class TestDoubleRecorder : public DRDevice
-{
-public:
-    explicit TestDoubleRecorder(const QString &name)
-        : mName(name)
-    { }
-
-    std::atomic_int ejected = 0;
-
-    QString displayName() const override { return mName; }
-    QVariantMap info() const override { return {}; }
-    void ejectMedia() override { ++ejected; }
-    DRMSF mediaSpaceFree() override { return DRMSF(0, 0, 0); }
-    bool canWriteRawMode2() const override { return false; }
-    QString refusalForBurn(const DRBurn &, const QList<TrackFeeder *> &) const override { return mName; }
-    DiscJobResult writeTracks(const DRBurn &, const QList<TrackFeeder *> &, JobMonitor &) override
-    {
-        return DiscJobResult::failure(mName);
-    }
-    DiscJobResult eraseMedia(const DRErase &, JobMonitor &) override { return DiscJobResult::failure(mName); }
-
-private:
-    QString mName;
-};
-
-}
 
 // Erasing a rewritable disc and ejecting the recorders' discs.
 class TestEraseAndEject : public QObject
@@ -49,6 +25,18 @@ class TestEraseAndEject : public QObject
     Q_OBJECT
 
     std::unique_ptr<KestrinApp> mApp;
+    std::shared_ptr<TestDoubleRecorder> mRecorder;
+
+    // The Erase command up to its setup sheet, with the stand-in recorder
+    // chosen once the scan for recorders has ended.
+    DREraseSetupPanel *eraseSetup()
+    {
+        mApp->window->mEraseAction->trigger();
+        DREraseSetupPanel *panel = mApp->discEraser->eraseSetupPanel();
+        if (panel && !QTest::qWaitFor([panel] { return !panel->isScanning(); }, 30000))
+            return nullptr;
+        return panel && panel->selectedDevice() == mRecorder ? panel : nullptr;
+    }
 
 private slots:
     void init()
@@ -56,7 +44,78 @@ private slots:
         mApp = std::make_unique<KestrinApp>();
         mApp->window->show();
     }
-    void cleanup() { mApp.reset(); }
+    void cleanup()
+    {
+        if (mRecorder) {
+            mRecorder->release = true;
+            DRDevice::removeRecorder(mRecorder);
+        }
+        mApp.reset();
+        mRecorder.reset();
+    }
+
+    // Before anything starts, a disc that cannot be erased is refused with
+    // the recorder's reason; the erase itself is never begun.
+    void aBlankDiscIsRefusedBeforeAnythingStarts_testDoubleRecorder()
+    {
+        mRecorder = std::make_shared<TestDoubleRecorder>(QStringLiteral("stand-in"));
+        mRecorder->eraseRefusal = QStringLiteral("The disc in the recorder stand-in is blank already: there is "
+                                                 "nothing to erase.");
+        DRDevice::addRecorder(mRecorder);
+        DREraseSetupPanel *panel = eraseSetup();
+        QVERIFY(panel);
+        panel->accept();
+        eraser *discEraser = mApp->discEraser.get();
+        QTRY_VERIFY_WITH_TIMEOUT(discEraser->eraseRefusedSheet(), 10000);
+        QVERIFY(discEraser->eraseRefusedSheet()->isVisible());
+        QCOMPARE(discEraser->eraseRefusedSheet()->informativeText(), mRecorder->eraseRefusal);
+        QVERIFY(!discEraser->eraseProgressPanel());
+        QCOMPARE(mRecorder->erases.load(), 0);
+    }
+
+    // Complete erase reaches the recorder as such; the sheet's Stop is
+    // greyed with its reason, and closing the sheet does not stop it.
+    void aCompleteEraseRunsToItsEnd_testDoubleRecorder()
+    {
+        mRecorder = std::make_shared<TestDoubleRecorder>(QStringLiteral("stand-in"));
+        DRDevice::addRecorder(mRecorder);
+        DREraseSetupPanel *panel = eraseSetup();
+        QVERIFY(panel);
+        QVERIFY(panel->mQuickButton->isChecked());
+        panel->mCompleteButton->click();
+        panel->accept();
+        eraser *discEraser = mApp->discEraser.get();
+        QTRY_VERIFY_WITH_TIMEOUT(mRecorder->erases.load() == 1, 10000);
+        DREraseProgressPanel *progress = discEraser->eraseProgressPanel();
+        QVERIFY(progress && progress->isVisible());
+        QCOMPARE(mRecorder->erasedQuickly.load(), 0);
+        QPushButton *stop = progress->findChild<QPushButton *>();
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(!stop->toolTip().isEmpty());
+        progress->reject();
+        QVERIFY(progress->isVisible());
+        QVERIFY(!progress->isFinished());
+
+        mRecorder->release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished(), 10000);
+        QVERIFY(stop->isEnabled());
+        QCOMPARE(progress->outcomeText(), QStringLiteral("erased"));
+    }
+
+    // A recorder that could not let go of its disc says where it is in use.
+    void anEjectFailureIsShown_testDoubleRecorder()
+    {
+        auto recorder = std::make_shared<TestDoubleRecorder>(QStringLiteral("stand-in"));
+        recorder->ejectFailure = QStringLiteral("The disc in /dev/sr9 is in use at /media/ada/HOLIDAY.");
+        KestrinBurner *burner = mApp->burner.get();
+        burner->setRecorderSource([=] { return QList<std::shared_ptr<DRDevice>> { recorder }; });
+        QSignalSpy ejected(burner, &KestrinBurner::ejectFinished);
+        mApp->window->mEjectDiscAction->trigger();
+        QVERIFY(ejected.wait(10000));
+        QVERIFY(burner->ejectFailedSheet());
+        QVERIFY(burner->ejectFailedSheet()->isVisible());
+        QVERIFY(burner->ejectFailedSheet()->informativeText().contains(QLatin1String("/media/ada/HOLIDAY")));
+    }
 
     void cancelledEraseSetupClearsIgnoreInsert()
     {

@@ -1,19 +1,24 @@
+#include "VCDBurner/VCDBurner.h"
 #include "app/KestrinApp.h"
 #include "app/MainWindow.h"
 #include "burning/BurnJob.h"
 #include "burning/ui/BurnProgressSheet.h"
 #include "burning/ui/KestrinBurner.h"
+#include "common/TestDoubleRecorder.h"
 #include "common/VcdInfo.h"
 #include "common/VcdxbuildImage.h"
 #include "platform/DRBurn.h"
 #include "platform/DRDevice.h"
 #include "platform/DiscJob.h"
 #include "platform/LibburnDevice.h"
+#include "platform/UserDefaults.h"
 #include "platform/ui/DRBurnProgressPanel.h"
 #include "platform/ui/DRBurnSetupPanel.h"
 #include "settings/SettingsModel.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -47,6 +52,13 @@ private slots:
     void burnCommandWritesTheImageFileThroughTheLayer();
     void cdrdaoFailureSheetShowsCdrdaosLastLine();
     void stopShowsCancellingThenTheFailureSheet();
+    void burnSetupOffersTheBurnOptions_testDoubleRecorder();
+    void aTestBurnSaysSoOnItsSheet_testDoubleRecorder();
+
+private:
+    // The Burn command's setup sheet with a stand-in recorder chosen, its
+    // speeds shown.
+    DRBurnSetupPanel *setupWith(const std::shared_ptr<TestDoubleRecorder> &recorder);
 };
 
 void TestKestrinBurner::initTestCase()
@@ -173,6 +185,80 @@ void TestKestrinBurner::stopShowsCancellingThenTheFailureSheet()
     QVERIFY(!finished.first().at(0).value<DiscJobResult>().succeeded());
     QVERIFY(burner()->burnFailedSheet());
     QVERIFY(!burner()->burnFailedReason().isEmpty());
+}
+
+DRBurnSetupPanel *TestKestrinBurner::setupWith(const std::shared_ptr<TestDoubleRecorder> &recorder)
+{
+    DRDevice::addRecorder(recorder);
+    mApp->window->mBurnAction->trigger();
+    DRBurnSetupPanel *setup = burner()->setupPanel();
+    const bool ready = setup
+        && QTest::qWaitFor(
+            [&] {
+                return !setup->isScanning() && setup->selectedDevice() == recorder
+                    && setup->speeds() == recorder->speeds;
+            },
+            30000);
+    DRDevice::removeRecorder(recorder);
+    return ready ? setup : nullptr;
+}
+
+// The recorder's own speeds and Maximum, the remembered choices, and no
+// "leave open" for a Video CD, which closes the disc. What is chosen reaches
+// the burn and is remembered; the appendable choice of data discs is kept.
+void TestKestrinBurner::burnSetupOffersTheBurnOptions_testDoubleRecorder()
+{
+    UserDefaults::setValues({ { DRBurnOptionsSpeed, 4000 }, { DRBurnOptionsTest, true }, { DRBurnOptionsEject, false },
+        { DRBurnOptionsAppendable, true } });
+    auto recorder = std::make_shared<TestDoubleRecorder>(QStringLiteral("stand-in"));
+    recorder->speeds = { 8467, 7056, 4234, 2822, 1411 };
+    DRBurnSetupPanel *setup = setupWith(recorder);
+    QVERIFY(setup);
+    QCOMPARE(setup->mSpeedBox->count(), 6);
+    QCOMPARE(setup->mSpeedBox->itemText(0), QStringLiteral("Maximum"));
+    QCOMPARE(setup->mSpeedBox->itemText(1), QStringLiteral("48× (8467 kB/s)"));
+    // The remembered 4000 kB/s is not offered: the fastest below it is.
+    QCOMPARE(setup->mSpeedBox->currentData().toInt(), 2822);
+    QVERIFY(setup->mTestBox->isChecked());
+    QVERIFY(!setup->mEjectBox->isChecked());
+    QVERIFY(!setup->mAppendableBox->isEnabled());
+    QVERIFY(!setup->mAppendableBox->isChecked());
+    QCOMPARE(setup->mAppendableBox->toolTip(), VCDBurner::appendableRefusal());
+
+    setup->mSpeedBox->setCurrentIndex(setup->mSpeedBox->findData(1411));
+    setup->mTestBox->setChecked(false);
+    setup->mEjectBox->setChecked(true);
+    QSignalSpy finished(burner(), &KestrinBurner::burnFinished);
+    setup->accept();
+    QVERIFY(burner()->isBurning());
+    const std::shared_ptr<DRBurn> burn = burner()->burnJob()->burnObject();
+    QCOMPARE(burn->requestedSpeed(), 1411);
+    QVERIFY(!burn->isTest());
+    QVERIFY(burn->ejectsWhenDone());
+    QVERIFY(!burn->appendable());
+    QCOMPARE(UserDefaults::value(DRBurnOptionsSpeed).toInt(), 1411);
+    QVERIFY(!UserDefaults::value(DRBurnOptionsTest).toBool());
+    QVERIFY(UserDefaults::value(DRBurnOptionsEject).toBool());
+    QVERIFY(DRBurn::storedAppendableOption());
+    // cdrdao takes the options and then finds no such recorder.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QVERIFY(burner()->burnFailedReason().startsWith(QLatin1String("ERROR: Cannot setup device")));
+}
+
+void TestKestrinBurner::aTestBurnSaysSoOnItsSheet_testDoubleRecorder()
+{
+    UserDefaults::setValues({ { DRBurnOptionsSpeed, 0 }, { DRBurnOptionsTest, true } });
+    auto recorder = std::make_shared<TestDoubleRecorder>(QStringLiteral("stand-in"));
+    DRBurnSetupPanel *setup = setupWith(recorder);
+    QVERIFY(setup);
+    QCOMPARE(setup->mSpeedBox->currentText(), QStringLiteral("Maximum"));
+    QSignalSpy finished(burner(), &KestrinBurner::burnFinished);
+    setup->accept();
+    BurnProgressSheet *sheet = burner()->burnProgressSheet();
+    QVERIFY(sheet && sheet->isVisible());
+    QCOMPARE(sheet->windowTitle(), QStringLiteral("Test Burn"));
+    QVERIFY(sheet->mTestNotice->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
 }
 
 QTEST_MAIN(TestKestrinBurner)

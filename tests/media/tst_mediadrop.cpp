@@ -4,6 +4,7 @@
 #include "common/Fixtures.h"
 #include "media/FolderSearch.h"
 #include "media/MediaTree.h"
+#include "media/MovieExtensions.h"
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
 #include "media/ui/AddMediaPanel.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -81,7 +83,7 @@ void makeFile(const QString &file, const QString &folder)
         QFile::link(expand(link.last(), folder), path);
     else if (path.endsWith(QLatin1Char('/')))
         QDir().mkpath(path);
-    else if (FolderSearch::isMovieName(path))
+    else if (MovieExtensions::isMovieName(path))
         QFile::copy(Fixtures::tinyClip(QStringLiteral("1")), path);
     else if (QFile text(path); text.open(QIODevice::WriteOnly))
         text.write("not a movie\n");
@@ -207,6 +209,9 @@ private slots:
         QTest::newRow("a movie, then a text file: the movie")
             << QStringList { "$/a.mov", "$/notes.txt", "$/b.MOV" } << Place { 0 } << 0 << "G[$/a.mov $/x.mov $/y.avi]"
             << QStringList { "$/a.mov" } << true << 0;
+        QTest::newRow("today's containers: a camcorder's .MTS and a .mkv")
+            << QStringList { "$/d.MTS", "$/e.mkv" } << Place { 0 } << 0 << "G[$/d.MTS $/e.mkv $/x.mov $/y.avi]"
+            << QStringList { "$/e.mkv" } << false << 0;
         QTest::newRow("the same movie twice: numbered, names no file")
             << QStringList { "$/x.mov" } << Place { 0 } << 2 << "G[$/x.mov $/y.avi $/x.mov 1]"
             << QStringList { "$/x.mov 1" } << false << 1;
@@ -225,7 +230,7 @@ private slots:
         QFETCH(bool, refused);
         QFETCH(int, missing);
         Project project(group("R", { group("G", { "$/x.mov", "$/y.avi" }) }),
-            { "$/x.mov", "$/y.avi", "$/a.mov", "$/b.MOV", "$/c.mp4", "$/notes.txt" });
+            { "$/x.mov", "$/y.avi", "$/a.mov", "$/b.MOV", "$/c.mp4", "$/d.MTS", "$/e.mkv", "$/notes.txt" });
         const QString before = project.shown();
         QSignalSpy refusals(&project.source, &MP3DataSource::refused);
 
@@ -255,6 +260,12 @@ private slots:
         QTest::newRow("names in code-point order, movies deep down")
             << QStringList { "$/F/b/c/clip.MPEG", "$/F/b/empty/", "$/F/B.mpg", "$/F/a.mov" } << QStringList { "$/F" }
             << "$/F[$/F/B.mpg $/F/a.mov $/F/b[$/F/b/c[$/F/b/c/clip.MPEG]]]";
+        QTest::newRow("every kind of movie of today, in any case")
+            << QStringList { "$/F/a.mkv", "$/F/b.webm", "$/F/c.M4V", "$/F/d.ts", "$/F/e.m2ts", "$/F/f.MTS", "$/F/g.vob",
+                   "$/F/h.dv", "$/F/i.wmv", "$/F/j.flv", "$/F/k.3gp", "$/F/l.ogv", "$/F/m.srt", "$/F/n.tsv" }
+            << QStringList { "$/F" }
+            << "$/F[$/F/a.mkv $/F/b.webm $/F/c.M4V $/F/d.ts $/F/e.m2ts $/F/f.MTS $/F/g.vob $/F/h.dv $/F/i.wmv "
+               "$/F/j.flv $/F/k.3gp $/F/l.ogv]";
         QTest::newRow("a cycle of symbolic links ends")
             << QStringList { "$/F/a.mov", "$/F/Sub/b.mov", "$/F/Sub/loop>$/F", "$/F/Sub/self>$/F/Sub" }
             << QStringList { "$/F" } << "$/F[$/F/Sub[$/F/Sub/b.mov] $/F/a.mov]";
@@ -558,6 +569,19 @@ private slots:
         app.window->mAddMediaAction->trigger();
         AddMediaPanel *panel = drop->addPanel();
         QVERIFY(panel && panel->isVisible());
+        // The panel's movie filter takes today's movies in either case.
+        const QStringList patterns = panel->nameFilters().first().section(QLatin1Char('('), 1).chopped(1).split(u' ');
+        const auto shown = [&patterns](const QString &name) {
+            return std::any_of(patterns.cbegin(), patterns.cend(), [&name](const QString &pattern) {
+                return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                    .match(name)
+                    .hasMatch();
+            });
+        };
+        for (const char *movie : { "a.mov", "b.MP4", "c.mkv", "d.MTS", "e.m2ts", "f.3gp", "g.OGV", "h.webm" })
+            QVERIFY2(shown(QString::fromLatin1(movie)), movie);
+        for (const char *other : { "notes.txt", "clip.srt", "mov" })
+            QVERIFY2(!shown(QString::fromLatin1(other)), other);
         panel->setDirectory(files.path());
         panel->selectFile(QStringLiteral("\"a.mov\" \"F\""));
         panel->accept();

@@ -16,6 +16,7 @@ private slots:
     void initTestCase();
     void readsLines_data();
     void readsLines();
+    void copyLinesMarkTheirTracks();
     void refusesAHundredthTrack_data();
     void refusesAHundredthTrack();
     void missingFileIsObjectNotAvailable();
@@ -134,6 +135,17 @@ void TestCDRDAOTOCReader::readsLines_data()
     QTest::newRow("folder named as a file")
         << toc({ "CD_ROM_XA", "TRACK MODE2_RAW", "DATAFILE \"$D\"" }) << Tracks()
         << toc({ "Invalid CDRDAO TOC file, referenced file \"$D\" does not exist" });
+}
+
+// A COPY line belongs to the track above it; one before any track is
+// nobody's.
+void TestCDRDAOTOCReader::copyLinesMarkTheirTracks()
+{
+    const auto result = CDRDAOTOCReader::read(
+        writeToc(toc({ "CD_ROM_XA", "COPY", "TRACK MODE2_RAW", "DATAFILE \"$D/a.img\"", "TRACK MODE2_RAW", " COPY",
+            "DATAFILE \"$D/b.img\"", "TRACK MODE2_RAW", "DATAFILE \"$D/c.img\"", "COPY" })));
+    QVERIFY2(result.succeeded(), qPrintable(result.reason));
+    QCOMPARE(result.copyPermittedTracks, (QSet<int> { 2, 3 }));
 }
 
 void TestCDRDAOTOCReader::readsLines()

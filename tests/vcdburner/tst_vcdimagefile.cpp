@@ -6,6 +6,7 @@
 #include "platform/DRDevice.h"
 #include "platform/ToolProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ class TestVCDImageFile : public QObject
 
 private slots:
     void burnedImageIsTheSameDisc();
+    void cueSheetIsVcdxbuildsOwn_data();
+    void cueSheetIsVcdxbuildsOwn();
 
 private:
     static QString describe(const QString &sourceOption);
@@ -68,6 +71,54 @@ void TestVCDImageFile::burnedImageIsTheSameDisc()
     QVERIFY(fromToc.contains(QLatin1String("VCD 2.0 detected")));
     QVERIFY(fromToc.contains(QLatin1String("AVSEQ03.DAT")));
     QCOMPARE(describe(QStringLiteral("--cue-file=") + folder.filePath(QStringLiteral("disc.cue"))), fromToc);
+}
+
+void TestVCDImageFile::cueSheetIsVcdxbuildsOwn_data()
+{
+    QTest::addColumn<bool>("copyInToc");
+    QTest::newRow("the TOC's COPY tracks: FLAGS DCP") << true;
+    QTest::newRow("a TOC without COPY: no flags") << false;
+}
+
+// The BIN/CUE pair from the recorder is what vcdxbuild itself writes as
+// BIN/CUE for the same disc description, copy flags included; a TOC whose
+// tracks say nothing of copying gives a CUE sheet without flags.
+void TestVCDImageFile::cueSheetIsVcdxbuildsOwn()
+{
+    QFETCH(bool, copyInToc);
+    QTemporaryDir folder;
+    const QString tocPath = VcdxbuildImage::build(folder.path(), 2);
+    QVERIFY(!tocPath.isEmpty());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("vcdxbuild")));
+    const QString own = folder.filePath(QStringLiteral("vcdxbuild"));
+    const ToolProcess::Result built = ToolProcess::run(QStringLiteral("vcdxbuild"),
+        { QStringLiteral("--image-type=bincue"), QStringLiteral("--bin-file=disc.bin"),
+            QStringLiteral("--cue-file=disc.cue"), folder.filePath(QStringLiteral("Kestrin.xml")) },
+        {}, nullptr, own);
+    QVERIFY2(built.succeeded(), qPrintable(built.lastLines(5)));
+    QByteArray expected = fileBytes(own + QStringLiteral("/disc.cue"));
+    QCOMPARE(expected.count("FLAGS DCP"), 2);
+    if (!copyInToc) {
+        QByteArray toc = fileBytes(tocPath);
+        toc.replace("\n COPY\n", "\n");
+        QFile rewritten(tocPath);
+        QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate) && rewritten.write(toc) == toc.size());
+        rewritten.close();
+        expected.replace("    FLAGS DCP\n", "");
+    }
+
+    QString reason;
+    const std::optional<DRLayout> layout = VCDBurner::layoutForCDRDAOTOC(tocPath, &reason);
+    QVERIFY2(layout, qPrintable(reason));
+    auto burn = std::make_shared<DRBurn>(DRDevice::discImageFileDevice());
+    burn->setImageFile(folder.filePath(QStringLiteral("disc.cue")));
+    VCDBurner::modifyBurnProperties(burn.get());
+    BurnSession session(burn, *layout);
+    const DiscJobResult result = session.run();
+    QVERIFY2(result.succeeded(), qPrintable(result.message));
+
+    QCOMPARE(QString::fromUtf8(fileBytes(folder.filePath(QStringLiteral("disc.cue")))), QString::fromUtf8(expected));
+    QVERIFY(fileBytes(folder.filePath(QStringLiteral("disc.bin"))) == fileBytes(own + QStringLiteral("/disc.bin")));
 }
 
 QTEST_GUILESS_MAIN(TestVCDImageFile)
