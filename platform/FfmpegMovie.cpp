@@ -85,6 +85,8 @@ bool FfmpegMovie::startDecoder()
         if (mFile->rewind())
             mDecoder = VideoDecoder::create(mFile.get(), mVisualStream);
         mDecoderFailed = !mDecoder;
+        if (mDecoder)
+            mDecoder->setDeinterlace(!mKeepFields);
     }
     return mDecoder != nullptr;
 }
@@ -101,6 +103,20 @@ bool FfmpegMovie::renderFrame(int64_t time, uint32_t* pixels, int bytesPerLine)
         return false;
     const AVFrame* picture = mDecoder->pictureAt(streamTime(time));
     return picture && mScaler.draw(picture, mRotation, mMovieBox.size(), pixels, bytesPerLine);
+}
+
+void FfmpegMovie::keepFieldsAtFrameRate(int rate1, int rate2)
+{
+    if (mVisualStream < 0 || rate1 <= 0 || rate2 <= 0)
+        return;
+    const AVRational rate = av_guess_frame_rate(mFile->context(), mFile->stream(mVisualStream), nullptr);
+    if (rate.num <= 0 || rate.den <= 0)
+        return;
+    // 29.97 against 30000/1001 and the like: the same field rate.
+    const double wanted = double(rate1) / rate2;
+    mKeepFields = std::abs(av_q2d(rate) - wanted) < wanted * 0.001;
+    if (mDecoder)
+        mDecoder->setDeinterlace(!mKeepFields);
 }
 
 int FfmpegMovie::seekCount() const

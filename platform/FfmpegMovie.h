@@ -21,6 +21,7 @@ public:
     QRect movieBox() const override { return mMovieBox; }
     void setMovieBox(const QRect& box) override { mMovieBox = box; }
     bool renderFrame(int64_t time, uint32_t* pixels, int bytesPerLine) override;
+    void keepFieldsAtFrameRate(int rate1, int rate2) override;
     ExportResult exportSound(
         const QString& wavPath, const std::function<bool(int percent)>& progress, QString* error = nullptr) override;
 
@@ -41,5 +42,6 @@ private:
     QRect mMovieBox;
     std::unique_ptr<VideoDecoder> mDecoder;
     bool mDecoderFailed = false;
+    bool mKeepFields = false;
     PictureScaler mScaler;
 };
