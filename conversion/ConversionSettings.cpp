@@ -13,3 +13,10 @@ ConversionSettings ConversionSettings::fromModel(const SettingsModel &model)
 {
     return { VideoSettings::fromModel(model), model.genericMPEG() };
 }
+
+ConversionSettings ConversionSettings::startFromModel(SettingsModel &model)
+{
+    if (model.bitRate() == 0)
+        model.setValue(QStringLiteral("BitRate"), qlonglong(VideoSettings::kDefaultBitRate));
+    return fromModel(model);
+}
