@@ -129,8 +129,21 @@ void DiscDescription::appendInfo(QString &text) const
     text += QStringLiteral("\t</pvd>\n\t\n");
 }
 
-// Links of an earlier build are cleared first, so a link can never point
-// to another project's movie.
+QStringList DiscDescription::discFiles(const QStringList &mediaList, const QString &projectFolder)
+{
+    QStringList files;
+    for (const QString &movie : mediaList) {
+        const QString mpg = mpgPathOf(movie, projectFolder);
+        if (!files.contains(mpg))
+            files.append(mpg);
+    }
+    return files;
+}
+
+// One sequence item per converted file: a movie listed in two groups, and
+// two movies that share a base, play the same item from each playlist.
+// Links of an earlier build are cleared first, so a link can never point to
+// another project's movie.
 bool DiscDescription::appendSequenceItems(QString &text, const QStringList &mediaList, QString *error)
 {
     const QString folder = linkFolder();
@@ -141,19 +154,20 @@ bool DiscDescription::appendSequenceItems(QString &text, const QStringList &medi
         return false;
     }
     const QString projectFolder = mSettings.projectFolder();
+    const QStringList files = discFiles(mediaList, projectFolder);
     text += QStringLiteral("\t<sequence-items>\n");
-    for (qsizetype i = 0; i < mediaList.size(); ++i) {
-        const QString id = QStringLiteral("media_%1").arg(i);
+    for (qsizetype i = 0; i < files.size(); ++i) {
         const QString link = linkPath(i);
-        const QString target = mpgPathOf(mediaList.at(i), projectFolder);
-        if (!QFile::link(target, link)) {
+        if (!QFile::link(files.at(i), link)) {
             if (error)
-                *error = tr("The link %1 to %2 could not be made.").arg(link, target);
+                *error = tr("The link %1 to %2 could not be made.").arg(link, files.at(i));
             return false;
         }
-        text += QStringLiteral("\t\t<sequence-item src=\"%1\" id=\"%2\"/>\n").arg(link.toHtmlEscaped(), id);
-        mXMLMediaDictionary.insert(mediaList.at(i), id);
+        text += QStringLiteral("\t\t<sequence-item src=\"%1\" id=\"media_%2\"/>\n").arg(link.toHtmlEscaped()).arg(i);
     }
+    for (const QString &movie : mediaList)
+        mXMLMediaDictionary.insert(
+            movie, QStringLiteral("media_%1").arg(files.indexOf(mpgPathOf(movie, projectFolder))));
     text += QStringLiteral("\t</sequence-items>\n\n");
     return true;
 }

@@ -38,7 +38,7 @@ public:
     // end list.
     void makeXMLPlayLists(QString &text);
 
-    // Movie path → "media_N" (the last position of a movie listed twice).
+    // Movie path → "media_N", the sequence item of the movie's converted file.
     const QHash<QString, QString> &getXMLMediaDictioary() const { return mXMLMediaDictionary; }
     // Group path → "playlist_G_0"; group path + item name → "playlist_G_J".
     const QHash<QString, QString> &getXMLPlaylistDictionary() const { return mXMLPlaylistDictionary; }
@@ -52,6 +52,9 @@ public:
     static void removeLinks();
     // The converted program stream of a movie: projectFolder/base.mpg.
     static QString mpgPathOf(const QString &moviePath, const QString &projectFolder);
+    // The converted files the disc plays, each once, in the order the media
+    // list first names them: sequence item N plays file N.
+    static QStringList discFiles(const QStringList &mediaList, const QString &projectFolder);
 
 private:
     void appendHeader(QString &text) const;

@@ -2,6 +2,7 @@
 
 #include "authoring/DiscDescription.h"
 #include "authoring/DiscMenus.h"
+#include "authoring/DiscLimits.h"
 #include "authoring/VcdxbuildProgress.h"
 #include "media/MediaTree.h"
 #include "platform/ToolProcess.h"
@@ -12,6 +13,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,21 +54,24 @@ QStringList ImageJob::mediaList(const MediaTree &tree)
     return list;
 }
 
-int ImageJob::countMPEGFiles(const QString &folder)
+int ImageJob::countConverted(const QStringList &discFiles)
 {
-    int count = 0;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        if (entries.nextFileInfo().suffix() == QLatin1String("mpg"))
-            ++count;
-    return count;
+    return int(std::count_if(discFiles.cbegin(), discFiles.cend(), [](const QString &mpg) {
+        const QFileInfo file(mpg);
+        return file.isFile() && file.size() > 0;
+    }));
 }
 
 ImageJob::Readiness ImageJob::readiness(const QString &projectFolder, const QStringList &mediaList)
 {
-    if (countMPEGFiles(projectFolder) < mediaList.size())
+    if (mediaList.isEmpty())
+        return Readiness::NoMovies;
+    const QStringList files = DiscDescription::discFiles(mediaList, projectFolder);
+    if (files.size() > DiscLimits::kMaxTracks)
+        return Readiness::TooManyMovies;
+    if (countConverted(files) < files.size())
         return Readiness::NotConverted;
-    return mediaList.isEmpty() ? Readiness::NoMovies : Readiness::Ready;
+    return Readiness::Ready;
 }
 
 QString ImageJob::imagePathname(const QString &projectFolder)
@@ -156,20 +162,20 @@ ImageReport ImageJob::buildImage(const QStringList &mediaList)
 // The highest numbers go first, so media_1 is not taken for part of media_12.
 void ImageJob::nameFilesInsteadOfLinks(ImageReport &report, const QStringList &mediaList) const
 {
-    for (qsizetype i = mediaList.size() - 1; i >= 0; --i) {
+    const QStringList files = DiscDescription::discFiles(mediaList, mProjectFolder);
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
         const QString link = DiscDescription::linkPath(i);
-        const QString mpg = DiscDescription::mpgPathOf(mediaList.at(i), mProjectFolder);
         for (QString &line : report.errorLines)
-            line.replace(link, mpg);
-        report.output.replace(link, mpg);
+            line.replace(link, files.at(i));
+        report.output.replace(link, files.at(i));
     }
 }
 
 qint64 ImageJob::totalMPEGBytes(const QStringList &mediaList) const
 {
     qint64 total = 0;
-    for (const QString &movie : mediaList)
-        total += QFileInfo(DiscDescription::mpgPathOf(movie, mProjectFolder)).size();
+    for (const QString &mpg : DiscDescription::discFiles(mediaList, mProjectFolder))
+        total += QFileInfo(mpg).size();
     return total;
 }
 

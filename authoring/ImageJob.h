@@ -34,8 +34,9 @@ public:
 
     enum class Readiness {
         Ready,
-        NotConverted, // fewer MPEG files in the project folder than movies in the tree
+        NotConverted, // a converted file the disc needs is missing or empty
         NoMovies, // the tree holds no movie
+        TooManyMovies, // more converted files than a disc has tracks for
     };
 
     ImageJob(MediaTree &tree, SettingsModel &settings, const DiscMenus *menus = nullptr, QObject *parent = nullptr);
@@ -45,8 +46,8 @@ public:
     // listed.
     static QStringList mediaList(const MediaTree &tree);
     static Readiness readiness(const QString &projectFolder, const QStringList &mediaList);
-    // Files named *.mpg (lower case) in the folder and below.
-    static int countMPEGFiles(const QString &folder);
+    // How many of the disc's converted files are there, not empty.
+    static int countConverted(const QStringList &discFiles);
 
     // Main thread. Gives an empty author and title their defaults, marks the
     // images out of date and starts the worker; finished() follows.

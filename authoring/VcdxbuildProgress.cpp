@@ -9,6 +9,9 @@ namespace {
 const QString kScanLine = QStringLiteral("<progress operation=\"scan\"");
 const QString kWriteLine = QStringLiteral("<progress operation=\"write\"");
 const QString kErrorLine = QStringLiteral("<log level=\"error\">");
+// vcdxbuild stops on a failed assertion (more tracks than a disc holds, for
+// one) with nothing but this line to say why.
+const QString kAssertionLine = QStringLiteral("<log level=\"assertion\">");
 const QString kPosition = QStringLiteral("position=\"");
 const QString kSize = QStringLiteral("size=\"");
 
@@ -36,9 +39,11 @@ VcdxbuildProgress::LineKind VcdxbuildProgress::addLine(const QString &line)
         addWriteLine(line);
         return LineKind::Write;
     }
-    if (line.startsWith(kErrorLine)) {
-        addErrorLine(line);
-        return LineKind::Error;
+    for (const QString &start : { kErrorLine, kAssertionLine }) {
+        if (line.startsWith(start)) {
+            addErrorLine(line.mid(start.size()));
+            return LineKind::Error;
+        }
     }
     return LineKind::Other;
 }
@@ -69,9 +74,9 @@ void VcdxbuildProgress::addWriteLine(const QString &line)
         scanner.scanInteger(&mWriteSize);
 }
 
-void VcdxbuildProgress::addErrorLine(const QString &line)
+void VcdxbuildProgress::addErrorLine(const QString &message)
 {
-    QString text = line.mid(kErrorLine.size());
+    QString text = message;
     if (text.endsWith(QLatin1String("</log>")))
         text.chop(6);
     mErrorLines.append(text.trimmed());

@@ -25,7 +25,8 @@ public:
     int writePercent() const { return percentOf(mWritePosition, mWriteSize); }
 
     qint64 scannedBytes() const { return mScanned; }
-    // The text of every <log level="error"> line, in order.
+    // The text of every <log level="error"> and <log level="assertion">
+    // line, in order.
     const QStringList &errorLines() const { return mErrorLines; }
 
     // `done` in whole percent of `total`, counted in hundredths of it as
@@ -36,7 +37,7 @@ public:
 private:
     void addScanLine(const QString &line);
     void addWriteLine(const QString &line);
-    void addErrorLine(const QString &line);
+    void addErrorLine(const QString &message);
 
     qint64 mTotal;
     qint64 mScanned = 0;

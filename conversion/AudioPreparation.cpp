@@ -2,6 +2,7 @@
 
 #include "conversion/BbdmuxProgress.h"
 #include "platform/Movie.h"
+#include "platform/MpegSound.h"
 #include "platform/ToolProcess.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,18 @@ int AudioPreparation::sharePercent(quint64 done, quint64 hundredth)
 QStringList AudioPreparation::encoderArguments(const QString &mp2Path)
 {
     return { QStringLiteral("-V"), QStringLiteral("-o"), mp2Path, QStringLiteral("-v"), QStringLiteral("0") };
+}
+
+bool AudioPreparation::soundFitsTheDisc(const QString &moviePath, bool formatVCD)
+{
+    if (!MovieFiles::isMPEGFile(moviePath))
+        return false;
+    const MpegSound sound = MpegSound::probe(moviePath);
+    if (!sound.found || !sound.layerII || sound.sampleRate != 44100 || sound.channels != 2)
+        return false;
+    if (formatVCD)
+        return sound.bitRate == 224000;
+    return sound.bitRate >= 32000 && sound.bitRate <= 384000;
 }
 
 StepResult AudioPreparation::extractAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress)

@@ -39,6 +39,12 @@ public:
 
     static QStringList encoderArguments(const QString &mp2Path);
 
+    // Whether the movie's sound can be copied onto the disc as it is: an
+    // MPEG file whose first MPEG audio stream is Layer II at 44100 Hz in
+    // stereo, at 224 kbit/s for a Video CD or 32 to 384 kbit/s for a Super
+    // Video CD. Any other sound is decoded and encoded again.
+    static bool soundFitsTheDisc(const QString &moviePath, bool formatVCD);
+
     // `done` in whole percent of the total whose hundredth part is
     // `hundredth`, without floating point: 0 while the hundredth is 0, never
     // above 100.

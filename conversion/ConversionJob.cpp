@@ -129,12 +129,14 @@ void ConversionJob::prepareAudio(const QString &movie)
     setConvertAudioProgress(0);
 
     const MovieFiles files = filesOf(movie);
-    const bool isMPEG = MovieFiles::isMPEGFile(movie);
+    // An MPEG file's sound that a disc player cannot take (48 kHz, AC-3,
+    // LPCM) goes the way of every other movie's.
+    const bool copy = !stopRequested() && AudioPreparation::soundFitsTheDisc(movie, mSettings.video.formatVCD);
     const auto extractProgress = [this](int percent) { return setExtractAudioProgress(percent); };
     StepResult extracted = StepResult::stopped();
     if (!stopRequested())
-        extracted = isMPEG ? AudioPreparation::extractMPEGAudio(movie, files, extractProgress)
-                           : AudioPreparation::extractAudio(movie, files, extractProgress);
+        extracted = copy ? AudioPreparation::extractMPEGAudio(movie, files, extractProgress)
+                         : AudioPreparation::extractAudio(movie, files, extractProgress);
     noteFailure(movie, extracted);
     {
         std::lock_guard lock(mLock);
@@ -146,7 +148,7 @@ void ConversionJob::prepareAudio(const QString &movie)
     if (!mVideoThread.joinable())
         mVideoThread = std::thread(&ConversionJob::HandleVideoThread, this);
 
-    if (!isMPEG && !stopRequested())
+    if (!copy && !stopRequested())
         noteFailure(
             movie, mEngine->convertAudio(files, [this](int percent) { return setConvertAudioProgress(percent); }));
     setConvertAudioProgress(100);

@@ -14,3 +14,10 @@ ConversionSettings ConversionSettings::fromModel(const SettingsModel &model)
     const bool ffmpeg = model.encoder() == QLatin1String(SettingsModel::kEncoderFfmpeg);
     return { VideoSettings::fromModel(model), model.genericMPEG(), ffmpeg ? Encoder::Ffmpeg : Encoder::Mpeg2enc };
 }
+
+ConversionSettings ConversionSettings::startFromModel(SettingsModel &model)
+{
+    if (model.bitRate() == 0)
+        model.setValue(QStringLiteral("BitRate"), qlonglong(VideoSettings::kDefaultBitRate));
+    return fromModel(model);
+}

@@ -20,4 +20,7 @@ struct ConversionSettings
     int multiplexFormat() const;
 
     static ConversionSettings fromModel(const SettingsModel &model);
+    // fromModel() for a conversion that starts now, main thread: an emptied
+    // bit-rate field is the default rate from then on, and shows it.
+    static ConversionSettings startFromModel(SettingsModel &model);
 };

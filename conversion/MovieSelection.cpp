@@ -41,34 +41,33 @@ bool MovieSelection::needsConverting(const QString &movie, const QString &mpg, b
     return later(movieTime, mpgTime);
 }
 
-QList<MovieSelection::SharedBase> MovieSelection::sharedBases(const QStringList &mediaFiles)
-{
-    QHash<QString, QString> firstWithBase;
-    QList<SharedBase> shared;
-    for (const QString &movie : mediaFiles) {
-        const QString base = MovieFiles::baseName(movie);
-        const auto first = firstWithBase.constFind(base);
-        if (first == firstWithBase.cend())
-            firstWithBase.insert(base, movie);
-        else if (*first != movie && !shared.contains(SharedBase { *first, movie }))
-            shared.append({ *first, movie });
-    }
-    return shared;
-}
-
+// The first movie on disk with a base owns it; the other movies of that
+// base show its converted file. Only pairs whose owner is converted now are
+// named: the others were settled at an earlier conversion.
 MovieSelection::Result MovieSelection::select(const QStringList &mediaFiles, const QString &projectFolder)
 {
     Result result;
-    result.sharedBases = sharedBases(mediaFiles);
     const bool invalid = !Preferences::getValidMPEGs(projectFolder);
     QHash<QString, QString> ownerOfBase;
+    QList<SharedBase> shared;
     for (const QString &movie : mediaFiles) {
-        const QString owner = ownerOfBase.value(MovieFiles::baseName(movie), movie);
-        ownerOfBase.insert(MovieFiles::baseName(movie), owner);
-        if (owner != movie || result.workList.contains(movie))
+        if (!QFileInfo::exists(movie)) {
+            if (!result.missing.contains(movie))
+                result.missing.append(movie);
             continue;
-        if (needsConverting(movie, MovieFiles::mpgPath(movie, projectFolder), invalid))
-            result.workList.append(movie);
+        }
+        const QString base = MovieFiles::baseName(movie);
+        const auto owner = ownerOfBase.constFind(base);
+        if (owner == ownerOfBase.cend()) {
+            ownerOfBase.insert(base, movie);
+            if (needsConverting(movie, MovieFiles::mpgPath(movie, projectFolder), invalid))
+                result.workList.append(movie);
+        } else if (*owner != movie && !shared.contains(SharedBase { *owner, movie })) {
+            shared.append({ *owner, movie });
+        }
     }
+    for (const SharedBase &pair : std::as_const(shared))
+        if (result.workList.contains(pair.kept))
+            result.sharedBases.append(pair);
     return result;
 }

@@ -12,8 +12,8 @@ class MovieSelection
 {
 public:
     // Two different movie files with the same base: they share base.mpg, so
-    // only `kept` (the first in the media list) is converted and both of
-    // them show its picture on the disc.
+    // only `kept` (the first on disk in the media list) is converted and
+    // both of them show its picture on the disc.
     struct SharedBase
     {
         QString kept;
@@ -25,7 +25,8 @@ public:
     struct Result
     {
         QStringList workList; // movie paths in media-list order, each once
-        QList<SharedBase> sharedBases;
+        QList<SharedBase> sharedBases; // those whose kept movie is in the work list
+        QStringList missing; // movies of the list that are not on disk, each once
     };
 
     static Result select(const QStringList &mediaFiles, const QString &projectFolder);
@@ -33,6 +34,4 @@ public:
     // The movie is on disk and its `mpg` is missing, stale by the marker, or
     // strictly older than the movie.
     static bool needsConverting(const QString &movie, const QString &mpg, bool mpegsInvalid);
-
-    static QList<SharedBase> sharedBases(const QStringList &mediaFiles);
 };

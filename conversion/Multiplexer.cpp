@@ -1,6 +1,7 @@
 #include "conversion/Multiplexer.h"
 
 #include "conversion/AudioPreparation.h"
+#include "conversion/TrackPadding.h"
 #include "platform/PrivateTempDir.h"
 #include "platform/ToolProcess.h"
 
@@ -93,6 +94,13 @@ StepResult Multiplexer::combine(const MovieFiles &files, int formatCode, const s
             return StepResult::failure(result.error);
         return StepResult::failure(tr("mplex could not make %1.").arg(QFileInfo(files.mpg).fileName()),
             result.lastLines(AudioPreparation::kReportedLines));
+    }
+    // A generic stream is no disc track.
+    const bool discStream
+        = formatCode != Multiplexer::formatCode(true, true, 0) && formatCode != Multiplexer::formatCode(false, true, 0);
+    if (discStream && TrackPadding::padToMinimum(files.mpg) == TrackPadding::Result::WriteFailed) {
+        QFile::remove(files.mpg);
+        return StepResult::failure(tr("%1 could not be written.").arg(files.mpg));
     }
     return StepResult::done();
 }

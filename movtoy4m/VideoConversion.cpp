@@ -43,6 +43,10 @@ VideoResult VideoConversion::convertVideo(const QString& moviePath, const QStrin
     if (!movie->hasVisual())
         return { VideoResult::Status::NoVisualTrack, {} };
 
+    // An interlaced Super Video CD at the movie's own rate carries its
+    // fields as they are; everything else is made of whole frames.
+    if (settings.interlaced && !settings.formatVCD)
+        movie->keepFieldsAtFrameRate(format.rate1, format.rate2);
     VideoOutput output(*movie);
     output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
         settings.lightness, settings.tvSafe, settings.interlaced);

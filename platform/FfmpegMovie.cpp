@@ -86,6 +86,8 @@ bool FfmpegMovie::startDecoder()
         if (mFile->rewind())
             mDecoder = VideoDecoder::create(mFile.get(), mVisualStream);
         mDecoderFailed = !mDecoder;
+        if (mDecoder)
+            mDecoder->setDeinterlace(!mKeepFields);
     }
     return mDecoder != nullptr;
 }
@@ -129,6 +131,20 @@ int64_t FfmpegMovie::contentEnd() const
             end = std::max(end, reader->packetsEnd(mSoundStream, end));
     }
     return av_rescale_q_rnd(end, AV_TIME_BASE_Q, kMovieTimeBase, AV_ROUND_UP);
+}
+
+void FfmpegMovie::keepFieldsAtFrameRate(int rate1, int rate2)
+{
+    if (mVisualStream < 0 || rate1 <= 0 || rate2 <= 0)
+        return;
+    const AVRational rate = av_guess_frame_rate(mFile->context(), mFile->stream(mVisualStream), nullptr);
+    if (rate.num <= 0 || rate.den <= 0)
+        return;
+    // 29.97 against 30000/1001 and the like: the same field rate.
+    const double wanted = double(rate1) / rate2;
+    mKeepFields = std::abs(av_q2d(rate) - wanted) < wanted * 0.001;
+    if (mDecoder)
+        mDecoder->setDeinterlace(!mKeepFields);
 }
 
 int FfmpegMovie::seekCount() const

@@ -23,6 +23,7 @@ public:
     void setMovieBox(const QRect &box) override { mMovieBox = box; }
     bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) override;
     bool endsBefore(int64_t time) override;
+    void keepFieldsAtFrameRate(int rate1, int rate2) override;
     ExportResult exportSound(
         const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error = nullptr) override;
 
@@ -45,5 +46,6 @@ private:
     std::unique_ptr<VideoDecoder> mDecoder;
     bool mDecoderFailed = false;
     int64_t mContentEnd = -1; // in time-scale units, once known
+    bool mKeepFields = false;
     PictureScaler mScaler;
 };

@@ -61,6 +61,11 @@ public:
     // ends there rather than repeating its last picture.
     virtual bool endsBefore(int64_t time) = 0;
 
+    // Interlaced pictures are deinterlaced before they are scaled. A disc
+    // encoded as interlaced at the movie's own frame rate (rate1 / rate2)
+    // keeps the fields instead: called before the first frame is rendered.
+    virtual void keepFieldsAtFrameRate(int rate1, int rate2) = 0;
+
     enum class ExportResult { Done, Aborted, NoSound, Failed };
 
     // Writes the first enabled sound track to `wavPath` as 16-bit PCM

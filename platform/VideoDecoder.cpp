@@ -1,5 +1,6 @@
 #include "platform/VideoDecoder.h"
 
+#include "platform/Deinterlacer.h"
 #include "platform/MovieFile.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ VideoDecoder::VideoDecoder(MovieFile *file, int streamIndex)
     , mShown(av_frame_alloc())
     , mAhead(av_frame_alloc())
 { }
+
+VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::create(MovieFile *file, int streamIndex, QString *error)
 {
@@ -121,6 +124,8 @@ void VideoDecoder::seekTo(int64_t time)
     mInputEnded = mDecoderEnded = false;
     mLastPts = AV_NOPTS_VALUE;
     mSeekTarget = time;
+    mDeinterlacer.reset();
+    mDeinterlacerEnded = false;
 }
 
 void VideoDecoder::advanceTo(int64_t time)
@@ -137,20 +142,53 @@ void VideoDecoder::advanceTo(int64_t time)
 
 bool VideoDecoder::decodeAhead()
 {
-    while (!mDecoderEnded) {
+    for (;;) {
+        if (mDeinterlacer && mDeinterlacer->pull(mAhead.get())) {
+            mHasAhead = true;
+            return true;
+        }
+        if (mDecoderEnded) {
+            // The deinterlacer holds one picture back until the end.
+            if (!mDeinterlacer || mDeinterlacerEnded)
+                return false;
+            mDeinterlacerEnded = true;
+            mDeinterlacer->push(nullptr);
+            continue;
+        }
         const int status = avcodec_receive_frame(mCodec.get(), mAhead.get());
         if (status == 0) {
-            if (acceptFrame(mAhead.get())) {
+            if (!acceptFrame(mAhead.get())) {
+                av_frame_unref(mAhead.get());
+            } else if (!deinterlaces(mAhead.get())) {
+                mHasAhead = true;
+                return true;
+            } else if (!mDeinterlacer->push(mAhead.get())) {
+                // No filter can be made for these pictures: they are shown
+                // as they are.
+                mDeinterlacer.reset();
+                mDeinterlace = false;
                 mHasAhead = true;
                 return true;
             }
-            av_frame_unref(mAhead.get());
         } else if (status == AVERROR_EOF || !feedPacket()) {
             // A decoding error other than "needs input" goes on with the next packet.
             mDecoderEnded = true;
         }
     }
-    return false;
+}
+
+// Once one picture has gone through the deinterlacer, every later one does,
+// so none overtakes the picture it holds back.
+bool VideoDecoder::deinterlaces(const AVFrame* picture)
+{
+    if (!mDeinterlacer && mDeinterlace && Deinterlacer::isInterlaced(picture, mStream->codecpar->field_order))
+        mDeinterlacer = std::make_unique<Deinterlacer>(mStream->time_base);
+    return mDeinterlacer != nullptr;
+}
+
+void VideoDecoder::setDeinterlace(bool deinterlace)
+{
+    mDeinterlace = deinterlace;
 }
 
 bool VideoDecoder::feedPacket()

@@ -6,17 +6,20 @@
 
 #include <memory>
 
+class Deinterlacer;
 class MovieFile;
 
 // Decodes one video stream of a movie and answers which picture is shown at
 // a given time. Requests that move forward decode on from where the last one
 // stopped; only a jump backwards, or far ahead past a key frame, seeks.
-// Damaged pictures are dropped, so the last good one stays shown.
+// Damaged pictures are dropped, so the last good one stays shown, and
+// interlaced ones are deinterlaced.
 class VideoDecoder
 {
 public:
     // Null (and `error` set) when the stream's codec cannot be opened.
     static std::unique_ptr<VideoDecoder> create(MovieFile *file, int streamIndex, QString *error = nullptr);
+    ~VideoDecoder();
 
     // The picture shown at `time` (in the stream's time base): the last one
     // that starts at or before it, else the first one after it. Null when
@@ -28,6 +31,10 @@ public:
     // the container claims.
     bool reachedEnd() const { return mDecoderEnded && !mHasAhead; }
     int64_t picturesEnd() const { return mPicturesEnd; }
+
+    // Interlaced pictures are deinterlaced unless this is turned off (the
+    // disc keeps the fields). Set before the first picture.
+    void setDeinterlace(bool deinterlace);
 
     // How many seeks were made; lets tests see that playing forward never seeks.
     int seekCount() const { return mSeekCount; }
@@ -42,6 +49,7 @@ private:
     bool decodeAhead();
     bool feedPacket();
     bool acceptFrame(AVFrame *frame);
+    bool deinterlaces(const AVFrame *picture);
     int64_t frameDuration(const AVFrame *frame) const;
 
     MovieFile *mFile;
@@ -59,4 +67,7 @@ private:
     int64_t mPicturesEnd = INT64_MIN;
     int64_t mSeekTarget = INT64_MIN;
     int mSeekCount = 0;
+    bool mDeinterlace = true;
+    std::unique_ptr<Deinterlacer> mDeinterlacer; // from the first interlaced picture on
+    bool mDeinterlacerEnded = false;
 };

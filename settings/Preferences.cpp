@@ -102,32 +102,18 @@ bool Preferences::readRecord(const QString &path)
     return true;
 }
 
-// Fills in the groups of keys that older files lack. Only a group's first key
-// is tested; the rest of the group is set whether or not it is present.
+// Fills in the keys that older files lack, each with its default. A key
+// that is present keeps its value: a file written without "MenuTab" must not
+// lose its lightness, TV-safe and kiosk settings.
 bool Preferences::completeRecord()
 {
     QVariantMap &record = *mProjectSettings;
+    const QVariantMap defaults = defaultRecord();
     bool added = false;
-    if (!record.contains(QStringLiteral("Quality"))) {
-        record.insert(QStringLiteral("BitRate"), qlonglong(2500));
-        record.insert(QStringLiteral("Quality"), 100.0);
-        added = true;
-    }
-    if (!record.contains(QStringLiteral("GenericMPEG"))) {
-        record.insert(QStringLiteral("GenericMPEG"), qlonglong(0));
-        added = true;
-    }
-    if (!record.contains(QStringLiteral("MenuTab"))) {
-        record.insert(QStringLiteral("MenuTab"), qlonglong(0));
-        record.insert(QStringLiteral("Lightness"), 0.0);
-        record.insert(QStringLiteral("TVSafe"), qlonglong(0));
-        record.insert(QStringLiteral("Kiosk"), qlonglong(0));
-        added = true;
-    }
-    if (!record.contains(QStringLiteral("Interlaced"))) {
-        record.insert(QStringLiteral("Interlaced"), qlonglong(0));
-        record.insert(QStringLiteral("Discrecording"), qlonglong(1));
-        record.insert(QStringLiteral("Cdrdao"), qlonglong(0));
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+        if (record.contains(it.key()))
+            continue;
+        record.insert(it.key(), it.value());
         added = true;
     }
     return added;
@@ -153,9 +139,14 @@ void Preferences::gatherRecord()
     for (const char *key : { "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH" })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(QStringLiteral("Lightness"), live.value(QStringLiteral("Lightness")).toDouble());
-    for (const char *key : { "TVSafe", "Kiosk", "Interlaced" })
+    for (const char *key : { "TVSafe", "Kiosk", "Interlaced", "MenuTab" })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(QStringLiteral("Encoder"), SettingsModel::encoderName(live.value(QStringLiteral("Encoder"))));
+    // Keys without a control keep what the record holds, or get their
+    // defaults in a new project's record.
+    for (const char *key : { "Discrecording", "Cdrdao" })
+        if (!record.contains(QString::fromLatin1(key)))
+            record.insert(QString::fromLatin1(key), defaultRecord().value(QString::fromLatin1(key)));
 }
 
 void Preferences::writeRecord(const QString &folder)

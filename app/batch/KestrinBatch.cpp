@@ -1,5 +1,7 @@
 #include "app/batch/KestrinBatch.h"
 
+#include "authoring/DiscDescription.h"
+#include "authoring/DiscLimits.h"
 #include "authoring/ImageJob.h"
 #include "burning/BurnEngine.h"
 #include "burning/BurnJob.h"
@@ -10,6 +12,7 @@
 #include "media/MovieExtensions.h"
 #include "media/SimpleTreeNode.h"
 #include "media/TreeFile.h"
+#include "movtoy4m/VideoSettings.h"
 #include "platform/DRBurn.h"
 #include "platform/PropertyList.h"
 #include "settings/ProjectFolder.h"
@@ -220,18 +223,37 @@ void KestrinBatch::followConversion(ConversionJob &job, int movies)
     connect(&job, &ConversionJob::convertVideoProgressChanged, this, showPictures);
 }
 
+// The disc's limits are checked before anything is converted, as in the
+// window; what the window would ask about is printed as a warning.
 bool KestrinBatch::convert()
 {
     const QString folder = mSettings.projectFolder();
-    const MovieSelection::Result selection = MovieSelection::select(ImageJob::mediaList(mTree), folder);
+    const QStringList mediaList = ImageJob::mediaList(mTree);
+    const DiscLimits::Estimate estimate
+        = DiscLimits::estimate(mediaList, folder, VideoSettings::fromModel(mSettings).effectiveBitRate());
+    if (estimate.tooManyTracks()) {
+        warn(tr("convert failed: %1").arg(DiscLimits::tooManyTracksText(estimate.tracks)));
+        return false;
+    }
+    if (estimate.overflows())
+        warn(tr("warning: %1").arg(DiscLimits::overflowText(estimate)));
+    const MovieSelection::Result selection = MovieSelection::select(mediaList, folder);
+    for (const QString &movie : selection.missing)
+        warn(tr("warning: %1 is missing; it is not converted.").arg(movie));
     for (const MovieSelection::SharedBase &shared : selection.sharedBases)
         warn(tr("warning: %1 and %2 share one converted file; only the first is converted.")
                  .arg(shared.kept, shared.other));
     if (selection.workList.isEmpty()) {
-        say(tr("convert: every movie is converted already"));
+        if (mediaList.isEmpty())
+            say(tr("convert: there are no movies in the media tree"));
+        else if (!selection.missing.isEmpty())
+            say(tr("convert: %n movie(s) missing, the others are converted already", nullptr,
+                int(selection.missing.size())));
+        else
+            say(tr("convert: every movie is converted already"));
         return true;
     }
-    ConversionJob job(folder, ConversionSettings::fromModel(mSettings));
+    ConversionJob job(folder, ConversionSettings::startFromModel(mSettings));
     followConversion(job, int(selection.workList.size()));
     mStopCurrentStep = [&job] { job.stop(); };
     const ConversionReport report = job.run(selection.workList);
@@ -273,10 +295,15 @@ bool KestrinBatch::buildImage()
     const QString folder = mSettings.projectFolder();
     const QStringList mediaList = ImageJob::mediaList(mTree);
     switch (ImageJob::readiness(folder, mediaList)) {
-    case ImageJob::Readiness::NotConverted:
-        warn(tr("image failed: the movies must be converted first (%1 MPEG files for %2 movies).")
-                 .arg(ImageJob::countMPEGFiles(folder))
-                 .arg(mediaList.size()));
+    case ImageJob::Readiness::NotConverted: {
+        const QStringList files = DiscDescription::discFiles(mediaList, folder);
+        warn(tr("image failed: the movies must be converted first (%1 of the %2 converted movies are there).")
+                  .arg(ImageJob::countConverted(files))
+                  .arg(files.size()));
+        return false;
+    }
+    case ImageJob::Readiness::TooManyMovies:
+        warn(tr("image failed: %1").arg(DiscLimits::tooManyTracksText(DiscLimits::trackCount(mediaList, folder))));
         return false;
     case ImageJob::Readiness::NoMovies:
         warn(tr("image failed: there are no movies in the media tree."));

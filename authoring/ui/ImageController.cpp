@@ -1,6 +1,8 @@
 #include "authoring/ui/ImageController.h"
 
 #include "app/MessageSheet.h"
+#include "authoring/DiscDescription.h"
+#include "authoring/DiscLimits.h"
 #include "authoring/ImageJob.h"
 #include "authoring/ui/ImageProgressSheet.h"
 #include "settings/SettingsModel.h"
@@ -52,14 +54,24 @@ bool ImageController::readyToImage(bool)
         QApplication::beep();
         return false;
     }
+    const QString folder = mSettings->projectFolder();
     const QStringList mediaList = ImageJob::mediaList(*mTree);
-    if (ImageJob::readiness(mSettings->projectFolder(), mediaList) != ImageJob::Readiness::NotConverted)
+    const QStringList files = DiscDescription::discFiles(mediaList, folder);
+    switch (ImageJob::readiness(folder, mediaList)) {
+    case ImageJob::Readiness::Ready:
+    case ImageJob::Readiness::NoMovies: // startImage2 says so
         return true;
+    case ImageJob::Readiness::TooManyMovies:
+        showMessageSheet(QStringLiteral("mTooManyMoviesSheet"), tr("The movies do not fit on one disc."),
+            DiscLimits::tooManyTracksText(int(files.size())));
+        return false;
+    case ImageJob::Readiness::NotConverted:
+        break;
+    }
     showMessageSheet(QStringLiteral("mCantImageSheet"), tr("The movies must be converted before the image is built."),
-        tr("The project folder holds %n converted movie(s)", nullptr,
-            ImageJob::countMPEGFiles(mSettings->projectFolder()))
-            + tr(" for %n movie(s) in the media tree. Convert them, then build the image again.", nullptr,
-                int(mediaList.size())));
+        tr("The project folder holds %n of the converted movies", nullptr, ImageJob::countConverted(files))
+            + tr(" that the disc needs, out of %n. Convert them, then build the image again.", nullptr,
+                int(files.size())));
     return false;
 }
 

@@ -2,11 +2,13 @@
 
 #include "VCDBurner/VCDBurner.h"
 #include "app/MessageSheet.h"
+#include "authoring/DiscLimits.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/MovieSelection.h"
 #include "conversion/ui/ConversionFailureSheet.h"
 #include "conversion/ui/ConversionProgressSheet.h"
 #include "media/MediaTree.h"
+#include "movtoy4m/VideoSettings.h"
 #include "platform/DRBurn.h"
 #include "platform/ui/DRBurnSetupPanel.h"
 #include "settings/SettingsModel.h"
@@ -52,16 +54,30 @@ DRBurnSetupPanel *BuildMPEG::burnSetupPanel() const
 
 void BuildMPEG::startBuild()
 {
+    if (isBusy())
+        return;
     mConvertImageBurn = false;
     mBurnObject.reset();
-    startBuild1(true);
+    askBeforeConverting([this] { startBuild1(true); });
 }
 
+// Every question comes before the burn setup, so nothing is asked once the
+// recorder is chosen.
 void BuildMPEG::startConvertImageBurn()
 {
+    if (isBusy())
+        return;
     mConvertImageBurn = true;
     mBurnObject.reset();
-    startBurn();
+    askBeforeConverting([this] { startBurn(); });
+}
+
+bool BuildMPEG::isBusy() const
+{
+    if (!mBurnSetupPanel && !mJob && !mMessageSheet)
+        return false;
+    QApplication::beep();
+    return true;
 }
 
 void BuildMPEG::startBurn()
@@ -98,6 +114,91 @@ void BuildMPEG::buildPanelStop()
         mJob->stop();
 }
 
+QString BuildMPEG::treeSignature(const QStringList &mediaFiles) const
+{
+    return mCurrentProjectFolder + QLatin1Char('\n') + mediaFiles.join(QLatin1Char('\n'));
+}
+
+// The disc's limits and the movies that would share a converted file, told
+// before anything is converted. Too many tracks cannot be burned and stops
+// here; the other two the person may go on with.
+void BuildMPEG::askBeforeConverting(const std::function<void()> &next)
+{
+    mCurrentProjectFolder = mSettings->projectFolder();
+    if (mCurrentProjectFolder.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    QStringList mediaFiles;
+    mMP3DataSourceInstance->getMediaFiles(nullptr, mediaFiles);
+    const DiscLimits::Estimate estimate = DiscLimits::estimate(
+        mediaFiles, mCurrentProjectFolder, VideoSettings::fromModel(*mSettings).effectiveBitRate());
+    if (estimate.tooManyTracks()) {
+        mConvertImageBurn = false;
+        mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mTooManyMoviesSheet"),
+            tr("The movies do not fit on one disc."), DiscLimits::tooManyTracksText(estimate.tracks));
+        mMessageSheet->open();
+        return;
+    }
+    mAfterQuestions = next;
+    mQuestions.clear();
+    if (estimate.overflows())
+        mQuestions.append({ QStringLiteral("mDiscFullSheet"), tr("The movies may not fit on the disc."),
+            DiscLimits::overflowText(estimate), tr("Disc too small"), {} });
+    const QString signature = treeSignature(mediaFiles);
+    const MovieSelection::Result selection = MovieSelection::select(mediaFiles, mCurrentProjectFolder);
+    if (!selection.sharedBases.isEmpty() && signature != mSharedBasesAnswered) {
+        QStringList pairs;
+        for (const MovieSelection::SharedBase &shared : selection.sharedBases)
+            pairs << tr("%1 and %2 would both become %3; only the first is converted, and both show it on the "
+                        "disc.")
+                         .arg(QDir::toNativeSeparators(shared.kept), QDir::toNativeSeparators(shared.other),
+                             MovieFiles::baseName(shared.kept) + QStringLiteral(".mpg"));
+        // Converted files are named after the movie's file name alone, so
+        // movies of the same name in different folders cannot both be
+        // converted.
+        mQuestions.append({ QStringLiteral("mSharedBaseSheet"),
+            tr("Some movies have the same name without its extension, and share one converted file. "
+               "Rename one of each pair to put both on the disc."),
+            pairs.join(QStringLiteral("\n\n")), tr("Movies with the same name"), signature });
+    }
+    askNextQuestion();
+}
+
+void BuildMPEG::askNextQuestion()
+{
+    if (mQuestions.isEmpty()) {
+        const std::function<void()> next = std::exchange(mAfterQuestions, {});
+        if (next)
+            next();
+        return;
+    }
+    const Question &question = mQuestions.first();
+    mMessageSheet = MessageSheet::make(mKestrinWindow, question.name, question.text, question.informative);
+    mMessageSheet->setWindowTitle(question.title);
+    mMessageSheet->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    mMessageSheet->button(QMessageBox::Ok)->setText(tr("Convert Anyway"));
+    connect(mMessageSheet, &QMessageBox::finished, this, &BuildMPEG::questionDidEnd);
+    mMessageSheet->open();
+}
+
+void BuildMPEG::questionDidEnd(int returnCode)
+{
+    if (mMessageSheet)
+        mMessageSheet->close();
+    const Question question = mQuestions.takeFirst();
+    if (returnCode != QMessageBox::Ok) {
+        mQuestions.clear();
+        mAfterQuestions = nullptr;
+        mConvertImageBurn = false;
+        return;
+    }
+    if (!question.answersTree.isEmpty())
+        mSharedBasesAnswered = question.answersTree;
+    // The sheet that ended is closing; the next one opens after it.
+    QMetaObject::invokeMethod(this, &BuildMPEG::askNextQuestion, Qt::QueuedConnection);
+}
+
 void BuildMPEG::startBuild1(bool showNoMovies)
 {
     if (mJob)
@@ -110,55 +211,40 @@ void BuildMPEG::startBuild1(bool showNoMovies)
     QStringList mediaFiles;
     mMP3DataSourceInstance->getMediaFiles(nullptr, mediaFiles);
     const MovieSelection::Result selection = MovieSelection::select(mediaFiles, mCurrentProjectFolder);
-    mPendingWorkList = selection.workList;
-    mPendingShowNoMovies = showNoMovies;
-    if (selection.sharedBases.isEmpty()) {
-        sharedBaseSheetDidEnd(QMessageBox::Ok);
-        return;
-    }
-    QStringList pairs;
-    for (const MovieSelection::SharedBase &shared : selection.sharedBases)
-        pairs << tr("%1 and %2 would both become %3; only the first is converted, and both show it on the disc.")
-                     .arg(QDir::toNativeSeparators(shared.kept), QDir::toNativeSeparators(shared.other),
-                         MovieFiles::baseName(shared.kept) + QStringLiteral(".mpg"));
-    showSharedBaseSheet(pairs.join(QStringLiteral("\n\n")));
-}
-
-// Converted files are named after the movie's file name alone, so movies of
-// the same name in different folders cannot both be converted.
-void BuildMPEG::showSharedBaseSheet(const QString &text)
-{
-    mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mSharedBaseSheet"),
-        tr("Some movies have the same name without its extension, and share one converted file. "
-           "Rename one of each pair to put both on the disc."),
-        text);
-    mMessageSheet->setWindowTitle(tr("Movies with the same name"));
-    mMessageSheet->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    mMessageSheet->button(QMessageBox::Ok)->setText(tr("Convert Anyway"));
-    connect(mMessageSheet, &QMessageBox::finished, this, &BuildMPEG::sharedBaseSheetDidEnd);
-    mMessageSheet->open();
-}
-
-void BuildMPEG::sharedBaseSheetDidEnd(int returnCode)
-{
-    if (returnCode != QMessageBox::Ok)
-        return;
-    const QStringList workList = std::exchange(mPendingWorkList, {});
-    if (workList.isEmpty())
-        nothingToConvert(mPendingShowNoMovies);
+    if (selection.workList.isEmpty())
+        nothingToConvert(showNoMovies, mediaFiles.isEmpty(), selection.missing);
     else
-        startConversion(workList);
+        startConversion(selection.workList);
 }
 
-void BuildMPEG::nothingToConvert(bool showNoMovies)
+// Says what is true: no movies at all, movies missing from the disk, or
+// everything converted already.
+void BuildMPEG::nothingToConvert(bool showNoMovies, bool noMovies, const QStringList &missing)
 {
     if (!showNoMovies) {
         emit startImage1(false);
         return;
     }
-    mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mNothingToConvertSheet"),
-        tr("Every movie of the project is converted and up to date."),
-        tr("Add movies to the project, or change a movie or a setting, to convert again."));
+    if (noMovies) {
+        showNothingToConvert(
+            tr("There are no movies in the project."), tr("Add movies to the media tree, then convert them."));
+    } else if (!missing.isEmpty()) {
+        QStringList names;
+        for (const QString &movie : missing)
+            names << QDir::toNativeSeparators(movie);
+        showNothingToConvert(tr("%n movie(s) of the media tree cannot be found, and the others are converted.", nullptr,
+                                 int(missing.size())),
+            tr("Put the missing movies back, or take them out of the tree:") + QStringLiteral("\n\n")
+                + names.join(QLatin1Char('\n')));
+    } else {
+        showNothingToConvert(tr("Every movie of the project is converted and up to date."),
+            tr("Add movies to the project, or change a movie or a setting, to convert again."));
+    }
+}
+
+void BuildMPEG::showNothingToConvert(const QString &text, const QString &informative)
+{
+    mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mNothingToConvertSheet"), text, informative);
     mMessageSheet->setWindowTitle(tr("Nothing to convert"));
     mMessageSheet->setIcon(QMessageBox::Information);
     mMessageSheet->open();
@@ -167,7 +253,7 @@ void BuildMPEG::nothingToConvert(bool showNoMovies)
 void BuildMPEG::startConversion(const QStringList &workList)
 {
     emit stopPlaying();
-    mJob = new ConversionJob(mCurrentProjectFolder, ConversionSettings::fromModel(*mSettings));
+    mJob = new ConversionJob(mCurrentProjectFolder, ConversionSettings::startFromModel(*mSettings));
     mMPEGProgressSheet = new ConversionProgressSheet(mKestrinWindow);
     mMPEGProgressSheet->follow(mJob);
     connect(mMPEGProgressSheet, &ConversionProgressSheet::stopClicked, this, &BuildMPEG::buildPanelStop);

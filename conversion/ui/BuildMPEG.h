@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ConversionFailureSheet;
@@ -19,8 +20,10 @@ class QMessageBox;
 class QWidget;
 class SettingsModel;
 
-// The Convert command: decides which movies of the media tree need
-// converting, asks about movies that would share one converted file, runs a
+// The Convert command: refuses a tree with more movies than a disc has
+// tracks, warns about a tree that overflows the disc and about movies that
+// would share one converted file, decides which movies of the media tree
+// need converting, runs a
 // ConversionJob behind the progress sheet, and reports what could not be
 // converted. In the chain convert, build the image and burn, a conversion
 // that converted everything hands on to imaging.
@@ -64,15 +67,29 @@ signals:
     void startImage1(bool showNoMovies);
 
 private slots:
-    void sharedBaseSheetDidEnd(int returnCode);
+    void questionDidEnd(int returnCode);
     void buildPanelDone(const ConversionReport &report);
     void buildPanelDidEnd(int returnCode);
 
 private:
+    // A question with Convert Anyway and Cancel, asked before converting.
+    struct Question
+    {
+        QString name;
+        QString text;
+        QString informative;
+        QString title;
+        QString answersTree; // the tree it is asked once for; empty: asked each time
+    };
+
+    bool isBusy() const;
+    void askBeforeConverting(const std::function<void()> &next);
+    void askNextQuestion();
+    QString treeSignature(const QStringList &mediaFiles) const;
     void handleSetupSheet(DRSetupPanel *panel, int returnCode);
     void startConversion(const QStringList &workList);
-    void nothingToConvert(bool showNoMovies);
-    void showSharedBaseSheet(const QString &text);
+    void nothingToConvert(bool showNoMovies, bool noMovies, const QStringList &missing);
+    void showNothingToConvert(const QString &text, const QString &informative);
     void showFailureSheet(const ConversionReport &report);
 
     QWidget *mKestrinWindow;
@@ -83,9 +100,11 @@ private:
     std::shared_ptr<DRBurn> mBurnObject;
     QPointer<DRBurnSetupPanel> mBurnSetupPanel;
 
-    // What startBuild1 found, while the shared-base question is up.
-    QStringList mPendingWorkList;
-    bool mPendingShowNoMovies = false;
+    // The questions still to ask, and what follows when all are answered.
+    QList<Question> mQuestions;
+    std::function<void()> mAfterQuestions;
+    // The project and tree for which the shared names were last accepted.
+    QString mSharedBasesAnswered;
 
     ConversionJob *mJob = nullptr;
     ConversionReport mReport;

@@ -260,19 +260,25 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\t\t<endlist id=\"endlist_0\">\n\t\t</endlist>\n\t</pbc>")));
     }
 
-    void sameMovieTwiceHasTwoItemsAndPlaysTheLater()
+    // One converted file is one sequence item, however many entries of the
+    // tree play it: the same movie twice, or another movie of the same base.
+    void oneItemPerConvertedFile()
     {
-        TestProject project(TestProject::group(kRoot, { kA, TestProject::group(QStringLiteral("G"), { kA }) }));
+        const QString otherA = QStringLiteral("/other/A.avi");
+        TestProject project(
+            TestProject::group(kRoot, { kA, kB, TestProject::group(QStringLiteral("G"), { kA, otherA }) }));
         const QString text = makeText(project);
-        QVERIFY(text.contains(QStringLiteral("id=\"media_0\"")));
-        QVERIFY(text.contains(QStringLiteral("id=\"media_1\"")));
-        const QString mpg = QDir(project.folder()).filePath(QStringLiteral("A.mpg"));
-        for (const char *link : { "media_0", "media_1" })
-            QCOMPARE(QFileInfo(QDir(DiscDescription::linkFolder()).filePath(QString::fromLatin1(link))).symLinkTarget(),
-                mpg);
-        for (const char *id : { "playlist_0_0", "playlist_0_1", "playlist_1_0" })
+        QCOMPARE(text.count(QStringLiteral("<sequence-item ")), 2);
+        const QDir links(DiscDescription::linkFolder());
+        QCOMPARE(links.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({ "media_0", "media_1" }));
+        QCOMPARE(QFileInfo(links.filePath(QStringLiteral("media_0"))).symLinkTarget(),
+            QDir(project.folder()).filePath(QStringLiteral("A.mpg")));
+        for (const char *id : { "playlist_0_0", "playlist_0_2", "playlist_0_3", "playlist_1_0", "playlist_1_1" })
             QVERIFY2(
-                playlist(text, QString::fromLatin1(id)).contains(QStringLiteral("<play-item ref=\"media_1\"/>")), id);
+                playlist(text, QString::fromLatin1(id)).contains(QStringLiteral("<play-item ref=\"media_0\"/>")), id);
+        QVERIFY(
+            playlist(text, QStringLiteral("playlist_0_1")).contains(QStringLiteral("<play-item ref=\"media_1\"/>")));
     }
 
     // A link of an earlier build must not survive into this one.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,13 @@ const QString kRoot = QStringLiteral("Movies");
 const QString kA = QStringLiteral("/films/A.mov");
 const QString kB = QStringLiteral("/films/B.mov");
 const QString kK = QStringLiteral("/films/K.mov");
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 bool touch(const QString &path)
 {
@@ -115,28 +124,109 @@ private slots:
     {
         QTest::addColumn<QVariantList>("movies");
         QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("emptyFiles");
         QTest::addColumn<int>("readiness");
         const QVariantList three { kA, kB, kK };
         QTest::newRow("two MPEG files for three movies")
-            << three << QStringList { "A.mpg", "B.mpg" } << int(ImageJob::Readiness::NotConverted);
-        QTest::newRow("a stray MPEG file in a subfolder counts")
-            << three << QStringList { "A.mpg", "B.mpg", "old/stray.mpg" } << int(ImageJob::Readiness::Ready);
-        QTest::newRow("upper-case extension does not count")
-            << three << QStringList { "A.mpg", "B.mpg", "clip.MPG" } << int(ImageJob::Readiness::NotConverted);
-        QTest::newRow("the same movie twice needs two")
-            << QVariantList { kA, kA } << QStringList { "A.mpg" } << int(ImageJob::Readiness::NotConverted);
-        QTest::newRow("no movies") << QVariantList {} << QStringList {} << int(ImageJob::Readiness::NoMovies);
+            << three << QStringList { "A.mpg", "B.mpg" } << QStringList() << int(ImageJob::Readiness::NotConverted);
+        QTest::newRow("a stray MPEG file stands in for no movie")
+            << three << QStringList { "A.mpg", "B.mpg", "old/stray.mpg" } << QStringList()
+            << int(ImageJob::Readiness::NotConverted);
+        QTest::newRow("upper-case extension does not count") << three << QStringList { "A.mpg", "B.mpg", "K.MPG" }
+                                                             << QStringList() << int(ImageJob::Readiness::NotConverted);
+        QTest::newRow("an empty MPEG file does not count")
+            << three << QStringList { "A.mpg", "B.mpg" } << QStringList { "K.mpg" }
+            << int(ImageJob::Readiness::NotConverted);
+        QTest::newRow("all three") << three << QStringList { "A.mpg", "B.mpg", "K.mpg" } << QStringList()
+                                   << int(ImageJob::Readiness::Ready);
+        QTest::newRow("the same movie twice needs one")
+            << QVariantList { kA, kA } << QStringList { "A.mpg" } << QStringList() << int(ImageJob::Readiness::Ready);
+        QTest::newRow("two movies of one base need one")
+            << QVariantList { kA, TestProject::group(QStringLiteral("G"), { QStringLiteral("/other/A.avi") }) }
+            << QStringList { "A.mpg" } << QStringList() << int(ImageJob::Readiness::Ready);
+        QTest::newRow("no movies") << QVariantList {} << QStringList {} << QStringList()
+                                   << int(ImageJob::Readiness::NoMovies);
+        for (const int count : { 98, 99 }) {
+            QVariantList movies;
+            QStringList files;
+            for (int i = 0; i < count; ++i) {
+                movies << QStringLiteral("/films/clip%1.mov").arg(i);
+                files << QStringLiteral("clip%1.mpg").arg(i);
+            }
+            // One more listing of a movie already there adds no track.
+            movies << movies.first();
+            QTest::addRow("%d movies", count)
+                << movies << files << QStringList()
+                << int(count > 98 ? ImageJob::Readiness::TooManyMovies : ImageJob::Readiness::Ready);
+        }
     }
 
     void readiness()
     {
         QFETCH(QVariantList, movies);
         QFETCH(QStringList, files);
+        QFETCH(QStringList, emptyFiles);
         QFETCH(int, readiness);
         TestProject project(TestProject::group(kRoot, movies));
         for (const QString &file : files)
-            QVERIFY(touch(project.file(file)));
+            QVERIFY(write(project.file(file), "converted"));
+        for (const QString &file : emptyFiles)
+            QVERIFY(write(project.file(file), ""));
         QCOMPARE(int(ImageJob::readiness(project.folder(), ImageJob::mediaList(project.tree()))), readiness);
+    }
+
+    // A movie in two groups, and a movie of another folder with the same
+    // base, play one converted file: the disc holds it once, and every
+    // group's chain plays it.
+    void sameMovieInTwoGroupsIsOnTheDiscOnce()
+    {
+        const QString otherB = QStringLiteral("/other/B.avi");
+        TestProject project(TestProject::group(kRoot,
+            { TestProject::group(QStringLiteral("G1"), { kA, otherB }),
+                TestProject::group(QStringLiteral("G2"), { kA, kB }) }));
+        project.setFormatVCD(true);
+        QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("A.mpg")));
+        QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("B.mpg")));
+        const QStringList mediaList = ImageJob::mediaList(project.tree());
+        QCOMPARE(ImageJob::readiness(project.folder(), mediaList), ImageJob::Readiness::Ready);
+
+        ImageJob job(project.tree(), project.settings());
+        const ImageReport report = job.run(mediaList);
+        QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
+        const VcdInfo info = VcdInfo::readImage(project.file(QStringLiteral("Kestrin.toc")));
+        QVERIFY2(info.read, qPrintable(info.output));
+        // The root's chain of four, and the two groups' chains of two.
+        QCOMPARE(info.playLists, 8);
+        QCOMPARE(info.chainStarts, 3);
+        QSet<QString> sequences;
+        for (const QString &line : info.descriptors)
+            if (line.startsWith(QLatin1String("play-item[0]: SEQUENCE[")))
+                sequences.insert(line.section(QLatin1Char(' '), 1, 1));
+        QCOMPARE(sequences.size(), 2);
+        QFile toc(project.file(QStringLiteral("Kestrin.toc")));
+        QVERIFY(toc.open(QIODevice::ReadOnly));
+        // The ISO 9660 track and one track per converted file.
+        QCOMPARE(QString::fromUtf8(toc.readAll())
+                     .count(QRegularExpression(QStringLiteral("^TRACK "), QRegularExpression::MultilineOption)),
+            3);
+    }
+
+    // Past the readiness check, vcdxbuild's own assertion is what the
+    // person reads.
+    void vcdxbuildAssertionIsInTheFailure()
+    {
+        QVariantList movies;
+        for (int i = 0; i < 99; ++i)
+            movies << QStringLiteral("/films/clip%1.mov").arg(i);
+        TestProject many(TestProject::group(kRoot, movies));
+        many.setFormatVCD(true);
+        for (int i = 0; i < 99; ++i)
+            QVERIFY(many.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("clip%1.mpg").arg(i)));
+        ImageJob job(many.tree(), many.settings());
+        const ImageReport report = job.run(ImageJob::mediaList(many.tree()));
+        QCOMPARE(report.outcome, ImageReport::Outcome::Failed);
+        QVERIFY2(report.failureText().contains(QStringLiteral("assertion failed: (n < 98)")),
+            qPrintable(report.failureText()));
     }
 
     // vcdxbuild cannot find B.mpg: its error reaches the report, and nothing
@@ -171,10 +261,11 @@ private slots:
 
         QVariantList movies;
         for (int i = 0; i < 6; ++i)
-            movies.append(kA);
+            movies.append(QStringLiteral("/films/clip%1.mov").arg(i));
         TestProject project(TestProject::group(kRoot, movies));
         project.setFormatVCD(true);
-        QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("A.mpg")));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("clip%1.mpg").arg(i)));
 
         ImageJob job(project.tree(), project.settings());
         // On the worker, so Stop comes while the first movie is scanned.

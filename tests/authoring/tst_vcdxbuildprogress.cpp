@@ -91,6 +91,19 @@ private slots:
         QCOMPARE(progress.scanPercent(), 100);
     }
 
+    // Recorded from vcdxbuild on a description of 99 sequence items.
+    void assertionLinesAreKept()
+    {
+        VcdxbuildProgress progress(1000);
+        QCOMPARE(
+            progress.addLine(QStringLiteral("<log level=\"assertion\">file vcd.c: line 1435 "
+                                            "(_finalize_vcd_iso_track_filesystem): assertion failed: (n < 98)</log>")),
+            VcdxbuildProgress::LineKind::Error);
+        QCOMPARE(progress.errorLines(),
+            QStringList { QStringLiteral(
+                "file vcd.c: line 1435 (_finalize_vcd_iso_track_filesystem): assertion failed: (n < 98)") });
+    }
+
     void warningsAndBrokenLinesChangeNothing()
     {
         VcdxbuildProgress progress(1000);

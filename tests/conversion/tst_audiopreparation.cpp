@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // A project folder whose name a shell would mangle.
@@ -189,7 +191,8 @@ private slots:
         QCOMPARE(AudioPreparation::extractMPEGAudio(movie, files, extraction.hook()).status, StepResult::Status::Done);
         verifyVcdAudio(files.mp2);
         QVERIFY(!extraction.percents.isEmpty());
-        QVERIFY(extraction.percents.last() > 0);
+        QCOMPARE(extraction.percents.last(), 100);
+        QVERIFY(std::is_sorted(extraction.percents.cbegin(), extraction.percents.cend()));
         const QString copy = root.filePath(QStringLiteral("copy.mp2"));
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
@@ -212,8 +215,9 @@ private slots:
         QVERIFY(QDir(project.path()).isEmpty());
     }
 
-    // bbdmux's lines count exactly the bytes it wrote.
-    void bbdmuxCountsWhatItWrites()
+    // bbdmux's lines count the input it has read, and add up to all of it,
+    // however little of it is sound.
+    void bbdmuxCountsTheInputItReads()
     {
         QTemporaryDir project;
         const QString output = project.filePath(QStringLiteral("out.mp2"));
@@ -226,7 +230,8 @@ private slots:
             });
         QVERIFY2(result.succeeded(), qPrintable(result.error + result.output));
         QVERIFY(lines > 1);
-        QCOMPARE(total, quint64(QFileInfo(output).size()));
+        QCOMPARE(total, quint64(QFileInfo(Fixtures::mpeg1Mp2Mpg()).size()));
+        QVERIFY(QFileInfo(output).size() > 0);
     }
 
     // A folder, and a playlist naming a program stream with MPEG audio that

@@ -129,6 +129,23 @@ private slots:
         QVERIFY(chain.isEmpty());
     }
 
+    // An emptied bit-rate field converts at the default rate, and reads it
+    // from then on, whatever the format.
+    void emptiedBitRateReadsTheDefaultRate()
+    {
+        setMedia({ Fixtures::noSoundMp4() });
+        markStale();
+        mSettings->setValue(QStringLiteral("BitRate"), 0);
+        QSignalSpy shown(mSettings.get(), &SettingsModel::valueChanged);
+        mBuild->startBuild();
+        QVERIFY(mBuild->isConverting());
+        QCOMPARE(mSettings->bitRate(), 2500);
+        QVERIFY(shown.contains(QVariantList { QStringLiteral("BitRate"), qlonglong(2500) }));
+        waitForTheEnd();
+        QVERIFY(QFileInfo(projectFile(QStringLiteral("nosound.mpg"))).size() > 0);
+        QCOMPARE(mSettings->bitRate(), 2500);
+    }
+
     void nothingToConvert()
     {
         setMedia({ textFileNamed(QStringLiteral("clip.mov")) });
@@ -246,6 +263,110 @@ private slots:
         QCOMPARE(disc.albumId, QStringLiteral("CHAIN"));
         QCOMPARE(disc.playLists, 1);
         QVERIFY(!markerPresent());
+    }
+
+    // More movies than a disc has tracks for are refused before anything
+    // is converted or the recorder is asked for, with the limit and the count.
+    void tooManyMoviesAreRefusedFirst_data()
+    {
+        QTest::addColumn<bool>("chain");
+        QTest::newRow("Convert") << false;
+        QTest::newRow("Convert, Build Image and Burn") << true;
+    }
+
+    void tooManyMoviesAreRefusedFirst()
+    {
+        QFETCH(bool, chain);
+        QStringList movies;
+        for (int i = 0; i < 99; ++i)
+            movies << textFileNamed(QStringLiteral("clip%1.mov").arg(i));
+        setMedia(movies);
+        if (chain)
+            mBuild->startConvertImageBurn();
+        else
+            mBuild->startBuild();
+        QMessageBox *refusal = mBuild->messageSheet();
+        QVERIFY(refusal && refusal->isVisible());
+        QCOMPARE(refusal->objectName(), QStringLiteral("mTooManyMoviesSheet"));
+        QVERIFY(refusal->informativeText().contains(QStringLiteral("98")));
+        QVERIFY(refusal->informativeText().contains(QStringLiteral("99")));
+        QVERIFY(!mBuild->isConverting());
+        QVERIFY(!mBuild->burnSetupPanel());
+        refusal->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!mBuild->messageSheet());
+        QVERIFY(!mBuild->isConverting());
+        QVERIFY(!mBuild->convertImageBurn());
+    }
+
+    // Movies that clearly need more than a disc are warned about; the
+    // person may go on or not.
+    void overflowIsWarnedAboutBeforeConverting()
+    {
+        setMedia({ Fixtures::tinyClip(QStringLiteral("70")) });
+        // At this rate 70 seconds take more than 80 minutes of sectors.
+        mSettings->setValue(QStringLiteral("BitRate"), 99999);
+        mBuild->startBuild();
+        QMessageBox *warning = mBuild->messageSheet();
+        QVERIFY(warning && warning->isVisible());
+        QCOMPARE(warning->objectName(), QStringLiteral("mDiscFullSheet"));
+        QVERIFY(warning->informativeText().contains(QStringLiteral("80")));
+        QVERIFY(!mBuild->isConverting());
+        warning->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY(!mBuild->messageSheet());
+        QVERIFY(!mBuild->isConverting());
+        QVERIFY(!QFile::exists(projectFile(QStringLiteral("tiny_70.mpg"))));
+    }
+
+    // The empty tree and movies gone from the disk are told as they are.
+    void nothingToConvertSaysWhy()
+    {
+        setMedia({});
+        mBuild->startBuild();
+        QVERIFY(mBuild->messageSheet());
+        QCOMPARE(mBuild->messageSheet()->text(), QStringLiteral("There are no movies in the project."));
+        mBuild->messageSheet()->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!mBuild->messageSheet());
+
+        const QString gone = mMovies->filePath(QStringLiteral("gone.mov"));
+        setMedia({ gone });
+        mBuild->startBuild();
+        QVERIFY(mBuild->messageSheet());
+        QVERIFY(!mBuild->messageSheet()->text().contains(QStringLiteral("up to date")));
+        QVERIFY(mBuild->messageSheet()->informativeText().contains(gone));
+        mBuild->messageSheet()->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!mBuild->messageSheet());
+    }
+
+    // In the chain the question comes before the recorder is chosen, and
+    // nothing is asked after it; an answered tree is not asked about again.
+    void sharedNamesAreAskedOncePerTree()
+    {
+        const QString first = textFileNamed(QStringLiteral("one/clip.mov"));
+        const QString second = textFileNamed(QStringLiteral("two/clip.avi"));
+        setMedia({ first, second });
+        mBuild->startConvertImageBurn();
+        QMessageBox *question = mBuild->messageSheet();
+        QVERIFY(question && question->isVisible());
+        QCOMPARE(question->objectName(), QStringLiteral("mSharedBaseSheet"));
+        QVERIFY(!mBuild->burnSetupPanel());
+        question->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(mBuild->burnSetupPanel());
+        mBuild->burnSetupPanel()->reject();
+        QTRY_VERIFY(!mBuild->burnSetupPanel());
+
+        // The same tree again: straight to the recorder.
+        mBuild->startConvertImageBurn();
+        QVERIFY(mBuild->burnSetupPanel());
+        mBuild->burnSetupPanel()->reject();
+        QTRY_VERIFY(!mBuild->burnSetupPanel());
+
+        // A changed tree asks again.
+        setMedia({ first, second, textFileNamed(QStringLiteral("three/clip.mp4")) });
+        mBuild->startConvertImageBurn();
+        QVERIFY(mBuild->messageSheet() && mBuild->messageSheet()->objectName() == QLatin1String("mSharedBaseSheet"));
+        mBuild->messageSheet()->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY(!mBuild->messageSheet());
+        QVERIFY(!mBuild->burnSetupPanel());
     }
 
     // Movies with one base are named before anything is converted; Cancel

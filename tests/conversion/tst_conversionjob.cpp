@@ -1,4 +1,6 @@
+#include "authoring/ImageJob.h"
 #include "common/Fixtures.h"
+#include "common/TestProject.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/MovieSelection.h"
 #include "conversion/Multiplexer.h"
@@ -178,6 +180,95 @@ private slots:
         const QByteArray converted = audioBytes(project.filePath(mpg), movies);
         QVERIFY(source.size() > 10000);
         QCOMPARE(converted == source, copied);
+    }
+
+    // Broadcast and DVD recordings: sound a disc player cannot take is
+    // decoded and encoded again, never copied and never lost.
+    void mpegSoundThatDoesNotFitIsEncodedAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("audioOptions");
+        QTest::newRow("DVB .mpg with 48 kHz MP2") << "dvb48k.mpg"
+                                                  << "-c:a mp2 -ar 48000 -b:a 192k";
+        QTest::newRow(".mpg with AC-3") << "ac3.mpg"
+                                        << "-c:a ac3 -ar 48000 -ac 2";
+        QTest::newRow(".vob with AC-3 5.1") << "dvd51.vob"
+                                            << "-c:a ac3 -ar 48000 -ac 6";
+        QTest::newRow(".mpg with LPCM") << "lpcm.mpg"
+                                        << "-c:a pcm_s16be -ar 48000 -ac 2";
+        QTest::newRow(".mpg with mono MP2") << "mono.mpg"
+                                            << "-c:a mp2 -ar 44100 -ac 1 -b:a 96k";
+    }
+
+    void mpegSoundThatDoesNotFitIsEncodedAgain()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, audioOptions);
+        const QString movie = Fixtures::make(QStringLiteral("sound_") + name,
+            QStringList { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc2=size=352x288:rate=25:duration=2"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"), QStringLiteral("-c:v"),
+                QStringLiteral("mpeg2video") }
+                + audioOptions.split(QLatin1Char(' ')) + QStringList { QStringLiteral("-f"), QStringLiteral("vob") });
+        QVERIFY(!movie.isEmpty());
+        QTemporaryDir project;
+        ConversionJob job(project.path(), vcdNTSC());
+        const ConversionReport report = job.run({ movie });
+        QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
+        const QString mpg = project.filePath(QFileInfo(movie).completeBaseName() + QStringLiteral(".mpg"));
+        QCOMPARE(Fixtures::probe(
+                     mpg, QStringLiteral("stream=codec_name,sample_rate,channels,bit_rate"), QStringLiteral("a:0")),
+            QStringLiteral("mp2\n44100\n2\n224000"));
+        QCOMPARE(filesIn(project.path()), QStringList { QFileInfo(mpg).fileName() });
+    }
+
+    // A one-second or still movie multiplexes into a few dozen sectors;
+    // on the disc every track must still last 4 seconds (300 sectors), or
+    // cdrdao warns and some drives refuse it.
+    void shortMoviesFillAWholeTrack_data()
+    {
+        QTest::addColumn<bool>("vcd");
+        QTest::newRow("VCD") << true;
+        QTest::newRow("SVCD") << false;
+    }
+
+    void shortMoviesFillAWholeTrack()
+    {
+        QFETCH(bool, vcd);
+        const QString still = Fixtures::plainColourMp4(QStringLiteral("navy"));
+        const QString oneSecond = Fixtures::make(QStringLiteral("one_second.mp4"),
+            { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc2=size=320x240:rate=25:duration=1"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=1"),
+                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac") });
+        TestProject project(TestProject::group(QStringLiteral("Movies"), { still, oneSecond }));
+        project.setFormatVCD(vcd);
+        ConversionJob job(project.folder(), ConversionSettings::fromModel(project.settings()));
+        const ConversionReport report = job.run({ still, oneSecond });
+        QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
+        for (const QString &movie : { still, oneSecond }) {
+            const QString mpg = project.file(QFileInfo(movie).completeBaseName() + QStringLiteral(".mpg"));
+            QCOMPARE(QFileInfo(mpg).size() % 2324, 0);
+            QVERIFY(QFileInfo(mpg).size() >= 300 * 2324);
+            // Still a stream every reader takes, with its picture and sound.
+            QVERIFY(Fixtures::probe(mpg, QStringLiteral("stream=codec_type")).startsWith(QStringLiteral("video")));
+        }
+
+        ImageJob image(project.tree(), project.settings());
+        const ImageReport built = image.run(ImageJob::mediaList(project.tree()));
+        QVERIFY2(built.succeeded(), qPrintable(built.failureText()));
+        QProcess cdrdao;
+        cdrdao.setProcessChannelMode(QProcess::MergedChannels);
+        cdrdao.setWorkingDirectory(project.folder());
+        cdrdao.start(
+            QStringLiteral("cdrdao"), { QStringLiteral("toc-info"), project.file(QStringLiteral("Kestrin.toc")) });
+        QVERIFY(cdrdao.waitForFinished(60000));
+        const QString output = QString::fromUtf8(cdrdao.readAll());
+        QCOMPARE(cdrdao.exitCode(), 0);
+        QVERIFY2(!output.contains(QStringLiteral("shorter than 4 seconds")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("3 tracks")), qPrintable(output));
     }
 
     void stopDuringTheFirstMovie_data()

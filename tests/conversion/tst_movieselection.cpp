@@ -123,6 +123,7 @@ private slots:
             = MovieSelection::select({ media[0], media[1], missing, media[0], media[2], media[1] }, project.path());
         QCOMPARE(result.workList, media);
         QVERIFY(result.sharedBases.isEmpty());
+        QCOMPARE(result.missing, QStringList { missing });
     }
 
     // Different files with one base would write the same base.mpg: only the
@@ -143,6 +144,49 @@ private slots:
         QCOMPARE(result.workList, QStringList({ first, other }));
         const QList<MovieSelection::SharedBase> expected { { first, second }, { first, third } };
         QCOMPARE(result.sharedBases, expected);
+    }
+
+    // Pairs are named only while their converted file is being made; a
+    // missing first movie leaves the base to the next one on disk.
+    void sharedBasesOfMoviesConvertedNow_data()
+    {
+        QTest::addColumn<bool>("firstConverted");
+        QTest::addColumn<bool>("firstMissing");
+        QTest::addColumn<int>("expectedPairs");
+        QTest::addColumn<QString>("converted"); // "first", "second" or ""
+        QTest::newRow("nothing converted yet") << false << false << 1 << "first";
+        QTest::newRow("up to date") << true << false << 0 << "";
+        QTest::newRow("first missing") << false << true << 0 << "second";
+    }
+
+    void sharedBasesOfMoviesConvertedNow()
+    {
+        QFETCH(bool, firstConverted);
+        QFETCH(bool, firstMissing);
+        QFETCH(int, expectedPairs);
+        QFETCH(QString, converted);
+        QTemporaryDir project;
+        QDir().mkpath(project.filePath(QStringLiteral("one")));
+        QDir().mkpath(project.filePath(QStringLiteral("two")));
+        const QString first = project.filePath(QStringLiteral("one/clip.mov"));
+        const QString second = project.filePath(QStringLiteral("two/clip.avi"));
+        if (!firstMissing) {
+            writeFile(first);
+            setTime(first, 10);
+        }
+        writeFile(second);
+        setTime(second, 10);
+        if (firstConverted) {
+            writeFile(project.filePath(QStringLiteral("clip.mpg")));
+            setTime(project.filePath(QStringLiteral("clip.mpg")), 20);
+        }
+        const MovieSelection::Result result = MovieSelection::select({ first, second }, project.path());
+        QCOMPARE(result.sharedBases.size(), expectedPairs);
+        const QStringList expected = converted.isEmpty() ? QStringList()
+            : converted == QLatin1String("first")        ? QStringList { first }
+                                                         : QStringList { second };
+        QCOMPARE(result.workList, expected);
+        QCOMPARE(result.missing, firstMissing ? QStringList { first } : QStringList());
     }
 
     void markerRoundTrip()

@@ -111,39 +111,68 @@ private slots:
         QCOMPARE(readSettingsFile(mFolder.path()).value(QStringLiteral("Encoder")), QVariant(shown));
     }
 
-    void fileWithoutMenuTabIsCompletedAndRewritten()
+    // Completion adds what is missing and never resets what is there.
+    void missingKeysAreAddedAndPresentOnesKept_data()
     {
-        QVariantMap old = Preferences::defaultRecord();
-        old.remove(QStringLiteral("MenuTab"));
-        old.insert(QStringLiteral("Lightness"), 12.5);
-        old.insert(QStringLiteral("TVSafe"), qlonglong(1));
-        old.insert(QStringLiteral("Kiosk"), qlonglong(1));
-        QVERIFY(PropertyList::writeXmlFile(settingsPath(), old));
-
-        mPrefs->projectSettingsLoad(mFolder.path());
-
-        QCOMPARE(mModel->lightness(), 0.0);
-        QVERIFY(!mModel->tvSafe());
-        QVERIFY(!mModel->kiosk());
-        const QVariantMap file = readSettingsFile(mFolder.path());
-        QCOMPARE(file.value(QStringLiteral("MenuTab")).toLongLong(), 0);
-        QCOMPARE(file.value(QStringLiteral("Lightness")).toDouble(), 0.0);
-        QCOMPARE(file.value(QStringLiteral("Kiosk")).toLongLong(), 0);
+        QTest::addColumn<QStringList>("removed");
+        QTest::newRow("MenuTab") << QStringList { "MenuTab" };
+        QTest::newRow("Quality") << QStringList { "Quality" };
+        QTest::newRow("GenericMPEG") << QStringList { "GenericMPEG" };
+        QTest::newRow("Interlaced") << QStringList { "Interlaced" };
+        QTest::newRow("Discrecording and Cdrdao") << QStringList { "Discrecording", "Cdrdao" };
+        QTest::newRow("Lightness alone") << QStringList { "Lightness" };
     }
 
-    void fileWithoutQualityGetsTheSvcdBitRateEvenForVcd()
+    void missingKeysAreAddedAndPresentOnesKept()
     {
+        QFETCH(QStringList, removed);
         QVariantMap old = Preferences::defaultRecord();
-        old.remove(QStringLiteral("Quality"));
         old.insert(QStringLiteral("FormatVCD"), qlonglong(1));
         old.insert(QStringLiteral("FormatSVCD"), qlonglong(0));
         old.insert(QStringLiteral("BitRate"), qlonglong(1152));
+        old.insert(QStringLiteral("Quality"), 60.0);
+        old.insert(QStringLiteral("GenericMPEG"), qlonglong(1));
+        old.insert(QStringLiteral("Lightness"), 12.5);
+        old.insert(QStringLiteral("TVSafe"), qlonglong(1));
+        old.insert(QStringLiteral("Kiosk"), qlonglong(1));
+        old.insert(QStringLiteral("Interlaced"), qlonglong(1));
+        old.insert(QStringLiteral("MenuTab"), qlonglong(1));
+        old.insert(QStringLiteral("Discrecording"), qlonglong(0));
+        old.insert(QStringLiteral("Cdrdao"), qlonglong(1));
+        QVariantMap expected = old;
+        for (const QString &key : removed) {
+            old.remove(key);
+            expected.insert(key, Preferences::defaultRecord().value(key));
+        }
         QVERIFY(PropertyList::writeXmlFile(settingsPath(), old));
 
         mPrefs->projectSettingsLoad(mFolder.path());
 
-        QCOMPARE(mModel->bitRate(), 2500);
-        QCOMPARE(readSettingsFile(mFolder.path()).value(QStringLiteral("Quality")).toDouble(), 100.0);
+        QCOMPARE(mPrefs->record(), expected);
+        QCOMPARE(readSettingsFile(mFolder.path()), expected);
+    }
+
+    // A new project's file, written by gathering, reopens with every setting
+    // the user made.
+    void newProjectReopensWithItsSettings()
+    {
+        mPrefs->setProjectDefaults();
+        mModel->setValue(QStringLiteral("Lightness"), 40.0);
+        mModel->setValue(QStringLiteral("TVSafe"), qlonglong(1));
+        mModel->setValue(QStringLiteral("Kiosk"), qlonglong(1));
+        mPrefs->projectSettingsSave(mFolder.path());
+        const QByteArray written = readBytes(settingsPath());
+        const QVariantMap file = readSettingsFile(mFolder.path());
+        for (const QString &key : Preferences::defaultRecord().keys())
+            QVERIFY2(file.contains(key), qPrintable(key));
+
+        SettingsModel reopened;
+        Preferences again(&reopened);
+        again.projectSettingsLoad(mFolder.path());
+        QCOMPARE(reopened.lightness(), 40.0);
+        QVERIFY(reopened.tvSafe());
+        QVERIFY(reopened.kiosk());
+        QCOMPARE(readBytes(settingsPath()), written);
     }
 
     void fileLackingOnlyTheFrameSizeIsNotRewritten()

@@ -2,8 +2,9 @@
 //
 // Copies the elementary stream with the given MPEG stream id (0xc0: the
 // first MPEG audio stream) out of an MPEG program stream into OUTPUT. While
-// it copies it prints lines that begin with the number of bytes written
-// since the previous line, which is how Kestrin follows its progress.
+// it copies it prints lines that begin with the number of input bytes read
+// since the previous line; together they add up to the input's size, which
+// is how Kestrin follows its progress.
 //
 // Exit status: 0 copied, 1 failed (message on standard error), 3 the input
 // holds no such stream (OUTPUT is not created).
@@ -25,8 +26,8 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitNoStream = 3;
-// Progress lines come at most once per this many bytes, and at the end.
-constexpr unsigned long long kReportEvery = 16 * 1024;
+// Progress lines come at most once per this many bytes read, and at the end.
+constexpr long long kReportEvery = 16 * 1024;
 
 struct Input
 {
@@ -76,38 +77,56 @@ int findStream(const AVFormatContext *context, int id)
     return -1;
 }
 
-void report(unsigned long long *pending)
+// How far the input has been read, in bytes.
+class InputShare
 {
-    std::printf("%llu bytes\n", *pending);
-    std::fflush(stdout);
-    *pending = 0;
-}
+public:
+    explicit InputShare(AVFormatContext *context)
+        : mContext(context)
+    { }
+
+    // Prints the bytes read since the last line once there are enough of
+    // them; at the end, what is left of the input as well.
+    void report(bool atEnd)
+    {
+        const long long size = mContext->pb ? avio_size(mContext->pb) : -1;
+        long long position = mContext->pb ? avio_tell(mContext->pb) : 0;
+        if (atEnd && size > position)
+            position = size;
+        if (position < mReported || (!atEnd && position - mReported < kReportEvery))
+            return;
+        std::printf("%lld bytes read\n", position - mReported);
+        std::fflush(stdout);
+        mReported = position;
+    }
+
+private:
+    AVFormatContext *mContext;
+    long long mReported = 0;
+};
 
 int copyStream(AVFormatContext *context, int streamIndex, std::FILE *output)
 {
     Packet packet;
     if (!packet.packet)
         return fail("out of memory");
-    unsigned long long pending = 0;
+    InputShare share(context);
     int status = 0;
     while ((status = av_read_frame(context, packet.packet)) >= 0) {
-        if (packet.packet->stream_index == streamIndex && packet.packet->size > 0) {
-            if (std::fwrite(packet.packet->data, 1, size_t(packet.packet->size), output)
+        if (packet.packet->stream_index == streamIndex && packet.packet->size > 0
+            && std::fwrite(packet.packet->data, 1, size_t(packet.packet->size), output)
                 != size_t(packet.packet->size)) {
-                av_packet_unref(packet.packet);
-                return fail(std::string("cannot write the output: ") + std::strerror(errno));
-            }
-            pending += unsigned(packet.packet->size);
-            if (pending >= kReportEvery)
-                report(&pending);
+            av_packet_unref(packet.packet);
+            return fail(std::string("cannot write the output: ") + std::strerror(errno));
         }
         av_packet_unref(packet.packet);
+        share.report(false);
     }
     if (status != AVERROR_EOF)
         std::fprintf(stderr, "bbdmux: the input ends early: %s\n", avError(status).c_str());
     if (std::fflush(output) != 0)
         return fail(std::string("cannot write the output: ") + std::strerror(errno));
-    report(&pending);
+    share.report(true);
     return 0;
 }
 
