@@ -97,13 +97,10 @@ void readLine(const QString &line, ParseState &state)
     throw invalid(QStringLiteral("bad line: %1").arg(line));
 }
 
-QString decodedText(const QString &tocPath)
+QString decodedText(const QByteArray &bytes)
 {
-    QFile file(tocPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(file.readAll());
+    const QString text = decode(bytes);
     return decode.hasError() ? QString() : text;
 }
 
@@ -111,7 +108,15 @@ QString decodedText(const QString &tocPath)
 
 CDRDAOTOCReader::Result CDRDAOTOCReader::read(const QString &tocPath)
 {
-    return readText(decodedText(tocPath));
+    QFile file(tocPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readBytes(file.readAll());
+}
+
+CDRDAOTOCReader::Result CDRDAOTOCReader::readBytes(const QByteArray &bytes)
+{
+    return readText(decodedText(bytes));
 }
 
 CDRDAOTOCReader::Result CDRDAOTOCReader::readText(const QString &text)

@@ -38,6 +38,8 @@ public:
     // A TOC file that cannot be read or is not UTF-8 counts as an empty one:
     // it succeeds with no tracks.
     static Result read(const QString &tocPath);
+    // The same from the TOC file's bytes.
+    static Result readBytes(const QByteArray &bytes);
 
     // DATAFILE paths are taken as written: a relative one is relative to the
     // working folder, as cdrdao takes it.

@@ -3,6 +3,7 @@
 #include "authoring/TextScanner.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -52,12 +53,15 @@ void VcdxbuildProgress::addScanLine(const QString &line)
 {
     TextScanner scanner(line);
     qint64 position = 0;
-    if (!scanner.skipPastString(kPosition) || !scanner.scanInteger(&position))
+    // vcdxbuild counts up from 0: a position below is no progress. The sum
+    // stops at the largest number instead of wrapping round to a negative.
+    if (!scanner.skipPastString(kPosition) || !scanner.scanInteger(&position) || position < 0)
         return;
     const qint64 growth = position - mLastScanPosition;
     mLastScanPosition = position;
     if (growth > 0)
-        mScanned += growth;
+        mScanned = growth > std::numeric_limits<qint64>::max() - mScanned ? std::numeric_limits<qint64>::max()
+                                                                          : mScanned + growth;
     if (mScanSize == -1 && scanner.skipPastString(kSize))
         scanner.scanInteger(&mScanSize);
     // The item is scanned: the next item's line brings its own size.

@@ -47,16 +47,20 @@ void CdrdaoProgress::addLine(const QString &line)
 }
 
 // "Wrote 12 of 400 MB (Buffers 100%  98%)." An amount that cannot be read
-// keeps its value, so a total that is still unknown is looked for again on
-// the next line.
+// keeps its value, so a total that is still unknown (or negative, which is
+// none) is looked for again on the next line.
 void CdrdaoProgress::addWroteLine(const QString &line)
 {
     TextScanner scanner(line);
     if (scanner.skipPastString(QStringLiteral("Wrote ")))
         scanner.scanInteger(&mWritten);
-    if (mTotal == -1 && scanner.skipPastString(QStringLiteral("of ")) && scanner.scanInteger(&mTotal) && !mCancelled) {
-        mDeterminate = true;
-        mStep = Step::Writing;
+    qint64 total = -1;
+    if (mTotal == -1 && scanner.skipPastString(QStringLiteral("of ")) && scanner.scanInteger(&total) && total >= 0) {
+        mTotal = total;
+        if (!mCancelled) {
+            mDeterminate = true;
+            mStep = Step::Writing;
+        }
     }
     if (mTotal == -1)
         return;

@@ -1,7 +1,5 @@
 #include "media/TreeFile.h"
 
-#include "platform/PropertyList.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,8 +7,17 @@
 
 TreeFile::ReadResult TreeFile::read(const QString& path)
 {
+    return fromPropertyList(PropertyList::readFile(path));
+}
+
+TreeFile::ReadResult TreeFile::parse(const QByteArray& bytes)
+{
+    return fromPropertyList(PropertyList::parse(bytes));
+}
+
+TreeFile::ReadResult TreeFile::fromPropertyList(const PropertyList::ReadResult& plist)
+{
     ReadResult result;
-    const PropertyList::ReadResult plist = PropertyList::readFile(path);
     QVariantMap dictionary;
     if (!plist.ok())
         result.problems.append(plist.error.isEmpty() ? QStringLiteral("no property list") : plist.error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/SimpleTreeNode.h"
+#include "platform/PropertyList.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ public:
     };
 
     static ReadResult read(const QString& path);
+    // The same from a file's bytes.
+    static ReadResult parse(const QByteArray& bytes);
 
     static QVariantMap treeToDictionary(const TreeNode* root);
     static bool write(const QString& path, const TreeNode* root, QString* error = nullptr);
@@ -27,4 +30,7 @@ public:
     // when that is taken), so that a file Kestrin could not fully read
     // survives the next save. Answers the copy's path, empty on failure.
     static QString keepAside(const QString& path);
+
+private:
+    static ReadResult fromPropertyList(const PropertyList::ReadResult& plist);
 };

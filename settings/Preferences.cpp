@@ -47,8 +47,8 @@ QString settingsPath(const QString &folder)
 
 Preferences::Preferences(SettingsModel *settings, QObject *parent)
     : QObject(parent)
-    , mSettings(settings)
     , prefsVCDAuthorStored(unspecifiedAuthor())
+    , mSettings(settings)
 { }
 
 QVariantMap Preferences::defaultRecord()

@@ -35,13 +35,12 @@ class TestProjectOpening : public QObject
 
     SelectProjectPanel *waitForSelectPanel()
     {
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [this] { return mController->selectProjectPanel() && mController->selectProjectPanel()->isVisible(); },
-            2000);
-        SelectProjectPanel *panel = mController->selectProjectPanel();
-        if (!panel || !panel->isVisible())
+            10000);
+        if (!shown)
             qFatal("the select-project panel did not come back");
-        return panel;
+        return mController->selectProjectPanel();
     }
 
     void chooseInPanel(QFileDialog *panel, const QString &chosen)

@@ -99,7 +99,7 @@ private slots:
     void aMenuWhoseMovieLeftTheTreeStopsTheBuildNamingIt()
     {
         TestProject project(tree());
-        for (const QString& name : { "A.mpg", "K.mpg", "L.mpg" })
+        for (const char *name : { "A.mpg", "K.mpg", "L.mpg" })
             QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), name));
         KestrinMenu menus;
         makeProject(project, menus, { { "Title", "/films/gone.mov" }, { "1", kRoot + "/G" } });
@@ -116,7 +116,7 @@ private slots:
     {
         TestProject project(tree());
         project.setFormatVCD(true);
-        for (const QString &name : { "A.mpg", "K.mpg", "L.mpg" })
+        for (const char *name : { "A.mpg", "K.mpg", "L.mpg" })
             QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), name));
         KestrinMenu menus;
         makeProject(project, menus,

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 QString scanLine(const char *id, qint64 position, qint64 size)
@@ -114,6 +116,19 @@ private slots:
         progress.addLine(QStringLiteral("++ WARN: string 'MY MOVIES' fails d-character constraint (pos = 2)"));
         QCOMPARE(progress.scannedBytes(), qint64(300));
         QVERIFY(progress.errorLines().isEmpty());
+    }
+
+    // Numbers no vcdxbuild prints neither wrap the count round to a negative
+    // nor take the bar outside 0 to 100.
+    void absurdPositionsKeepTheCountInRange()
+    {
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        VcdxbuildProgress progress(1000);
+        for (qint64 position :
+            { qint64(500), std::numeric_limits<qint64>::min(), qint64(0), largest, qint64(0), largest })
+            progress.addLine(scanLine("media_0", position, 1000));
+        QCOMPARE(progress.scannedBytes(), largest);
+        QCOMPARE(progress.scanPercent(), 100);
     }
 };
 

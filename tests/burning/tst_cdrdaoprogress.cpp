@@ -107,6 +107,8 @@ void TestCdrdaoProgress::wroteLines_data()
     QTest::newRow("no total yet: looked for again")
         << QStringList { "Wrote 100 blocks.", "Wrote 30 of 300 MB" } << 10 << true << qint64(300) << Step::Writing;
     QTest::newRow("a total of 0") << QStringList { "Wrote 5 of 0 MB" } << 0 << true << qint64(0) << Step::Writing;
+    QTest::newRow("a negative total is none")
+        << QStringList { "Wrote 5 of -400 MB", "Wrote 10 of 400 MB" } << 2 << true << qint64(400) << Step::Writing;
     QTest::newRow("blanks and tabs before numbers")
         << QStringList { "Wrote \t 50 of \t 200 MB" } << 25 << true << qint64(200) << Step::Writing;
     QTest::newRow("other lines change nothing")
