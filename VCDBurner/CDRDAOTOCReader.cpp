@@ -1,5 +1,6 @@
 #include "VCDBurner/CDRDAOTOCReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@ TOCError invalid(const QString &what)
 
 struct ParseState
 {
+    QString folder; // where relative names are
     QList<QStringList> trackList;
     int trackCounter = 0;
     bool sawXA = false;
@@ -59,14 +61,18 @@ void checkDataFile(const QString &path)
             QStringLiteral("Invalid CDRDAO TOC file, referenced file \"%1\" does not exist").arg(path) };
     const qint64 size = file.size();
     if (size <= 0 || size % CDRDAOTOCReader::kBlockSize != 0)
-        throw invalid(QStringLiteral("referenced file \"%1\" is %2 bytes, not a multiple of 2352").arg(path).arg(size));
+        throw TOCError { Failure::ShortFile,
+            QStringLiteral("Invalid CDRDAO TOC file, referenced file \"%1\" is %2 bytes, not a multiple of 2352")
+                .arg(path)
+                .arg(size) };
 }
 
 void addDataFile(const QString &line, ParseState &state)
 {
     if (state.trackCounter == 0)
         throw invalid(QStringLiteral("%1 encountered before TRACK.").arg(line));
-    const QString path = quotedPath(line);
+    const QString written = quotedPath(line);
+    const QString path = state.folder.isEmpty() ? written : QDir(state.folder).filePath(written);
     checkDataFile(path);
     while (state.trackList.size() < state.trackCounter)
         state.trackList.append(QStringList());
@@ -106,13 +112,14 @@ QString decodedText(const QString &tocPath)
 
 CDRDAOTOCReader::Result CDRDAOTOCReader::read(const QString &tocPath)
 {
-    return readText(decodedText(tocPath));
+    return readText(decodedText(tocPath), QFileInfo(tocPath).absolutePath());
 }
 
-CDRDAOTOCReader::Result CDRDAOTOCReader::readText(const QString &text)
+CDRDAOTOCReader::Result CDRDAOTOCReader::readText(const QString &text, const QString &folder)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     ParseState state;
+    state.folder = folder;
     try {
         for (const QString &rawLine : text.split(lineBreak)) {
             const QString line = rawLine.trimmed();

@@ -15,11 +15,15 @@ class ToolProcess;
 // calling thread (a burn's worker): follows its output for the progress and
 // judges the burn by its last complete line, which is the success line or
 // cdrdao's own reason for failing. Stop sends SIGQUIT to this cdrdao only,
-// the signal it takes for a clean abort.
+// the signal it takes for a clean abort, and gives it time to finish it.
 class CdrdaoBurn
 {
 public:
     using ProgressHandler = std::function<void(const BurnProgress &progress)>;
+
+    // After SIGQUIT cdrdao flushes the drive and unlocks the tray; only after
+    // this long is it terminated.
+    static constexpr int kAbortGraceMs = 90000;
 
     CdrdaoBurn(const QString &tocPath, const QString &deviceString);
 

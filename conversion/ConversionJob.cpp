@@ -131,7 +131,7 @@ void ConversionJob::prepareAudio(const QString &movie)
     const auto extractProgress = [this](int percent) { return setExtractAudioProgress(percent); };
     StepResult extracted = StepResult::stopped();
     if (!stopRequested())
-        extracted = isMPEG ? AudioPreparation::extractMPEGAudio(movie, files, extractProgress)
+        extracted = isMPEG ? AudioPreparation::extractMPEGAudio(movie, files, extractProgress, &mUserDidCancelConvert)
                            : AudioPreparation::extractAudio(movie, files, extractProgress);
     noteFailure(movie, extracted);
     {
@@ -146,7 +146,8 @@ void ConversionJob::prepareAudio(const QString &movie)
 
     if (!isMPEG && !stopRequested())
         noteFailure(movie,
-            AudioPreparation::convertAudio(files, [this](int percent) { return setConvertAudioProgress(percent); }));
+            AudioPreparation::convertAudio(
+                files, [this](int percent) { return setConvertAudioProgress(percent); }, &mUserDidCancelConvert));
     setConvertAudioProgress(100);
 }
 

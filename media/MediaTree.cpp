@@ -11,12 +11,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <vector>
 
 namespace {
 
-QString appendingPathComponent(const QString& left, const QString& right)
+QString appendingPathComponent(const QString &left, const QString &right)
 {
     if (left.isEmpty())
         return right;
@@ -31,20 +32,20 @@ QString appendingPathComponent(const QString& left, const QString& right)
     return left + QLatin1Char('/') + right;
 }
 
-QString filePath(const QString& folder, const char* name)
+QString filePath(const QString &folder, const char *name)
 {
     return QDir(folder).filePath(QString::fromLatin1(name));
 }
 
 } // namespace
 
-MediaTree::MediaTree(SettingsModel* settings, QObject* parent)
+MediaTree::MediaTree(SettingsModel *settings, QObject *parent)
     : QObject(parent)
     , mSettings(settings)
 {
     loadDefaultTree();
     if (mSettings) {
-        connect(mSettings, &SettingsModel::valueChanged, this, [this](const QString& key) {
+        connect(mSettings, &SettingsModel::valueChanged, this, [this](const QString &key) {
             if (key == QLatin1String("FormatVCD") || key == QLatin1String("FormatSVCD"))
                 emit barMaximumChanged(barMaximum());
         });
@@ -76,7 +77,7 @@ void MediaTree::setTreeData(std::unique_ptr<TreeNode> tree)
     updateSizeInUI();
 }
 
-bool MediaTree::loadFromFile(const QString& path)
+bool MediaTree::loadFromFile(const QString &path)
 {
     TreeFile::ReadResult read = TreeFile::read(path);
     const bool complete = read.complete();
@@ -91,7 +92,7 @@ bool MediaTree::loadFromFile(const QString& path)
     return complete;
 }
 
-bool MediaTree::saveToFile(const QString& path)
+bool MediaTree::saveToFile(const QString &path)
 {
     if (!mUnreadFile.keepAsideBefore(path, "saveToFile"))
         return false;
@@ -103,16 +104,16 @@ bool MediaTree::saveToFile(const QString& path)
     return true;
 }
 
-void MediaTree::flushTree(const QString& projectFolder)
+void MediaTree::flushTree(const QString &projectFolder)
 {
     loadDefaultTree();
     saveToFile(filePath(projectFolder, kTreeFileName));
     updateSizeInUI();
 }
 
-void MediaTree::getMediaFiles(const TreeNode* node, QStringList& mediaFiles) const
+void MediaTree::getMediaFiles(const TreeNode *node, QStringList &mediaFiles) const
 {
-    TreeNode::walkDepthFirst(node ? node : mTreeData.get(), [&mediaFiles](const TreeNode* visited) {
+    TreeNode::walkDepthFirst(node ? node : mTreeData.get(), [&mediaFiles](const TreeNode *visited) {
         if (!SimpleTreeNode::isLeafNode(visited))
             return true;
         mediaFiles.append(SimpleTreeNode::nameOf(visited));
@@ -120,9 +121,9 @@ void MediaTree::getMediaFiles(const TreeNode* node, QStringList& mediaFiles) con
     });
 }
 
-void MediaTree::getMediaNodes(TreeNode* node, QList<TreeNode*>& mediaNodes) const
+void MediaTree::getMediaNodes(TreeNode *node, QList<TreeNode *> &mediaNodes) const
 {
-    TreeNode::walkDepthFirst(node ? node : mTreeData.get(), [&mediaNodes](TreeNode* visited) {
+    TreeNode::walkDepthFirst(node ? node : mTreeData.get(), [&mediaNodes](TreeNode *visited) {
         if (SimpleTreeNode::isLeafNode(visited))
             return false;
         mediaNodes.append(visited);
@@ -130,15 +131,15 @@ void MediaTree::getMediaNodes(TreeNode* node, QList<TreeNode*>& mediaNodes) cons
     });
 }
 
-QString MediaTree::fullPathToNode(const TreeNode* node)
+QString MediaTree::fullPathToNode(const TreeNode *node)
 {
     QString path = SimpleTreeNode::nameOf(node);
-    for (const TreeNode* ancestor = node->nodeParent(); ancestor; ancestor = ancestor->nodeParent())
+    for (const TreeNode *ancestor = node->nodeParent(); ancestor; ancestor = ancestor->nodeParent())
         path = appendingPathComponent(SimpleTreeNode::nameOf(ancestor), path);
     return path;
 }
 
-void MediaTree::invalidateImages(const QString& projectFolder)
+void MediaTree::invalidateImages(const QString &projectFolder)
 {
     // Without a project there is no image; an empty path would mean the
     // current folder.
@@ -148,16 +149,22 @@ void MediaTree::invalidateImages(const QString& projectFolder)
     if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qWarning("invalidateImages: %s: %s", qPrintable(marker.fileName()), qPrintable(marker.errorString()));
     marker.close();
-    // Links are not followed: only the project's own image files go.
-    QDirIterator entries(projectFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (entry.suffix() == QLatin1String("img"))
-            QFile::remove(entry.filePath());
-    }
+    // Only what the image builder made goes: the TOC and the track files it
+    // names Kestrin_NN.img and Kestrin_NN_pregap.img, never another *.img.
+    QFile::remove(filePath(projectFolder, kImageTocFileName));
+    const QDir folder(projectFolder);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden))
+        if (isImageFileName(name))
+            QFile::remove(folder.filePath(name));
 }
 
-void MediaTree::validateImages(const QString& projectFolder)
+bool MediaTree::isImageFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Kestrin_[0-9]+(_pregap)?\\.img$"));
+    return pattern.match(name).hasMatch();
+}
+
+void MediaTree::validateImages(const QString &projectFolder)
 {
     QFile::remove(filePath(projectFolder, kInvalidImagesFileName));
 }
@@ -178,9 +185,9 @@ void MediaTree::updateSizeInUI()
     emit missingItemsColorChanged(missingItemsColor());
 }
 
-void MediaTree::sumTree(const TreeNode* node)
+void MediaTree::sumTree(const TreeNode *node)
 {
-    TreeNode::walkDepthFirst(node, [this](const TreeNode* visited) {
+    TreeNode::walkDepthFirst(node, [this](const TreeNode *visited) {
         if (!SimpleTreeNode::isLeafNode(visited))
             return true;
         addMediaItem(SimpleTreeNode::nameOf(visited));
@@ -188,7 +195,7 @@ void MediaTree::sumTree(const TreeNode* node)
     });
 }
 
-void MediaTree::addMediaItem(const QString& path)
+void MediaTree::addMediaItem(const QString &path)
 {
     // A name that is no absolute path ("New Leaf") names no file.
     const QFileInfo file(path);

@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
 const QString kLinkName = QStringLiteral("KestrinMPGVideo");
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("VideoOutput", text);
 }
@@ -33,7 +33,7 @@ std::unique_ptr<uint32_t[]> blackPixels(qint64 count)
 }
 
 // A stream counts only when the encoder said it succeeded and left a file.
-VideoResult judged(const VideoResult& streamed, const ToolProcess::Result& encoder, const QString& outputPath)
+VideoResult judged(const VideoResult &streamed, const ToolProcess::Result &encoder, const QString &outputPath)
 {
     if (!encoder.started)
         return VideoResult::failed(encoder.error);
@@ -48,12 +48,11 @@ VideoResult judged(const VideoResult& streamed, const ToolProcess::Result& encod
 
 } // namespace
 
-VideoOutput::VideoOutput(Movie& movie)
+VideoOutput::VideoOutput(Movie &movie)
     : mMovie(movie)
     , mTimeScale(movie.timeScale())
     , mDuration(movie.duration())
-{
-}
+{ }
 
 VideoOutput::~VideoOutput()
 {
@@ -134,15 +133,15 @@ void VideoOutput::buildLightenTable()
         mLightenTable[c] = uint8_t((c * (255 - level) + 255 * level + 127) / 255);
 }
 
-uint32_t* VideoOutput::pictureOrigin()
+uint32_t *VideoOutput::pictureOrigin()
 {
     return mScaledOffscreen.get() + qint64(mScaledRect.top) * mFinalWidth + mScaledRect.left;
 }
 
-void VideoOutput::lightenInto(uint32_t* target)
+void VideoOutput::lightenInto(uint32_t *target)
 {
     const int width = mScaledRect.width();
-    const uint32_t* source = mOffscreen.get();
+    const uint32_t *source = mOffscreen.get();
     for (int row = 0; row < mScaledRect.height(); ++row, source += width, target += mFinalWidth) {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = source[x];
@@ -184,12 +183,12 @@ void VideoOutput::setProgressHandler(std::function<void(double percent)> handler
     mProgress = std::move(handler);
 }
 
-void VideoOutput::setStopFlag(const std::atomic_bool* stop)
+void VideoOutput::setStopFlag(const std::atomic_bool *stop)
 {
     mStop = stop;
 }
 
-VideoResult VideoOutput::writeStream(const StreamWriter& write)
+VideoResult VideoOutput::writeStream(const StreamWriter &write)
 {
     if (!mBuffersReady)
         return buffersMissing();
@@ -204,6 +203,11 @@ VideoResult VideoOutput::writeStream(const StreamWriter& write)
     bool anyDrawn = false;
     for (;; ++mCurrentFrame) {
         const FrameResult frame = renderFrame(mCurrentFrame);
+        // After a read error the last picture would be repeated to the
+        // movie's claimed end and pass for the movie.
+        const QString readError = mMovie.readError();
+        if (!readError.isEmpty())
+            return VideoResult::failed(tr("The movie could not be read to its end: %1").arg(readError));
         if (frame == FrameResult::MovieEnded)
             break;
         ++framesRendered;
@@ -228,7 +232,7 @@ VideoResult VideoOutput::writeStream(const StreamWriter& write)
     return result;
 }
 
-bool VideoOutput::setDstFile(const QString& path)
+bool VideoOutput::setDstFile(const QString &path)
 {
     removeLink();
     mOutputPath = path;
@@ -266,11 +270,16 @@ VideoResult VideoOutput::runEncoder()
 {
     ToolProcess encoder(
         EncoderCommand::program(), EncoderCommand::arguments(mFormatVCD, mBitRate, mQuality, mInterlaced, mDstPath));
+    // Stop also ends an encoder that takes no more frames or never ends.
+    encoder.setStopFlag(mStop);
     VideoResult streamed;
     if (encoder.start()) {
         streamed = writeStream(
-            [&encoder](const char* data, qint64 size) { return encoder.write(QByteArray::fromRawData(data, size)); });
+            [&encoder](const char *data, qint64 size) { return encoder.write(QByteArray::fromRawData(data, size)); });
         encoder.closeWriteChannel();
     }
-    return judged(streamed, encoder.finish(), mOutputPath);
+    const ToolProcess::Result ran = encoder.finish();
+    if (ran.stopped)
+        return { VideoResult::Status::Stopped, {} };
+    return judged(streamed, ran, mOutputPath);
 }

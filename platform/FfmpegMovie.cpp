@@ -18,10 +18,10 @@ constexpr AVRational kMovieTimeBase { 1, Movie::kTimeScale };
 
 // The recorded display rotation as a counter-clockwise quarter turn count in
 // degrees; mirrored or skewed matrices are shown unturned.
-int rotationOf(const AVStream* stream)
+int rotationOf(const AVStream *stream)
 {
-    const auto* matrix
-        = reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    const auto *matrix
+        = reinterpret_cast<const int32_t *>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
     if (!matrix)
         return 0;
     const double angle = av_display_rotation_get(matrix);
@@ -46,7 +46,7 @@ FfmpegMovie::FfmpegMovie(std::unique_ptr<MovieFile> file)
 
 FfmpegMovie::~FfmpegMovie() = default;
 
-std::unique_ptr<FfmpegMovie> FfmpegMovie::open(const QString& path, QString* error)
+std::unique_ptr<FfmpegMovie> FfmpegMovie::open(const QString &path, QString *error)
 {
     std::unique_ptr<MovieFile> file = MovieFile::open(path, error);
     if (!file)
@@ -58,7 +58,7 @@ void FfmpegMovie::measurePicture()
 {
     if (mVisualStream < 0)
         return;
-    AVStream* stream = mFile->stream(mVisualStream);
+    AVStream *stream = mFile->stream(mVisualStream);
     const int width = stream->codecpar->width;
     const int height = stream->codecpar->height;
     if (width <= 0 || height <= 0)
@@ -95,11 +95,16 @@ int64_t FfmpegMovie::streamTime(int64_t time) const
     return av_rescale_q(mFile->startTime(), AV_TIME_BASE_Q, base) + av_rescale_q(time, kMovieTimeBase, base);
 }
 
-bool FfmpegMovie::renderFrame(int64_t time, uint32_t* pixels, int bytesPerLine)
+QString FfmpegMovie::readError() const
+{
+    return mFile->readError();
+}
+
+bool FfmpegMovie::renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine)
 {
     if (!startDecoder())
         return false;
-    const AVFrame* picture = mDecoder->pictureAt(streamTime(time));
+    const AVFrame *picture = mDecoder->pictureAt(streamTime(time));
     return picture && mScaler.draw(picture, mRotation, mMovieBox.size(), pixels, bytesPerLine);
 }
 
@@ -109,7 +114,7 @@ int FfmpegMovie::seekCount() const
 }
 
 Movie::ExportResult FfmpegMovie::exportSound(
-    const QString& wavPath, const std::function<bool(int percent)>& progress, QString* error)
+    const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error)
 {
     // A file left at the path by an earlier export must not pass for this movie's sound.
     QFile::remove(wavPath);

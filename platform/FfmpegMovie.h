@@ -9,9 +9,10 @@ class MovieFile;
 class VideoDecoder;
 
 // The movie service on FFmpeg's libraries.
-class FfmpegMovie : public Movie {
+class FfmpegMovie : public Movie
+{
 public:
-    static std::unique_ptr<FfmpegMovie> open(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<FfmpegMovie> open(const QString &path, QString *error = nullptr);
     ~FfmpegMovie() override;
 
     int64_t duration() const override;
@@ -19,10 +20,11 @@ public:
     bool hasVisual() const override { return mVisualStream >= 0; }
     QSize naturalSize() const override { return mNaturalSize; }
     QRect movieBox() const override { return mMovieBox; }
-    void setMovieBox(const QRect& box) override { mMovieBox = box; }
-    bool renderFrame(int64_t time, uint32_t* pixels, int bytesPerLine) override;
+    void setMovieBox(const QRect &box) override { mMovieBox = box; }
+    bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) override;
+    QString readError() const override;
     ExportResult exportSound(
-        const QString& wavPath, const std::function<bool(int percent)>& progress, QString* error = nullptr) override;
+        const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error = nullptr) override;
 
     // Seeks made while rendering; lets tests see that playing forward never seeks.
     int seekCount() const;

@@ -55,6 +55,11 @@ public:
     // in each row, however far apart the rows are.
     virtual bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) = 0;
 
+    // Why reading the movie's file stopped before its real end (an I/O
+    // error), or empty. Frames drawn after that repeat the last picture, so
+    // whoever converts the movie must fail it instead.
+    virtual QString readError() const { return {}; }
+
     enum class ExportResult { Done, Aborted, NoSound, Failed };
 
     // Writes the first enabled sound track to `wavPath` as 16-bit PCM
@@ -62,8 +67,8 @@ public:
     // `progress` is called with the percentage done (0-100); a true answer
     // aborts and removes the file. NoSound leaves no file either. Rendering
     // afterwards starts over from the movie's beginning.
-    virtual ExportResult exportSound(const QString &wavPath, const std::function<bool(int percent)> &progress,
-        QString *error = nullptr)
+    virtual ExportResult exportSound(
+        const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error = nullptr)
         = 0;
 
 protected:

@@ -10,7 +10,7 @@ namespace {
 constexpr auto kOpenTimeLimit = std::chrono::seconds(20);
 constexpr int kReadRetries = 100;
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("MovieFile", text);
 }
@@ -23,7 +23,7 @@ void quietLibraries()
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
-bool hasCodecParameters(const AVCodecParameters* parameters)
+bool hasCodecParameters(const AVCodecParameters *parameters)
 {
     if (parameters->codec_id == AV_CODEC_ID_NONE)
         return false;
@@ -39,12 +39,11 @@ bool hasCodecParameters(const AVCodecParameters* parameters)
 
 } // namespace
 
-MovieFile::MovieFile(const QString& path)
+MovieFile::MovieFile(const QString &path)
     : mPath(path)
-{
-}
+{ }
 
-std::unique_ptr<MovieFile> MovieFile::open(const QString& path, QString* error)
+std::unique_ptr<MovieFile> MovieFile::open(const QString &path, QString *error)
 {
     quietLibraries();
     const QFileInfo info(path);
@@ -60,9 +59,9 @@ std::unique_ptr<MovieFile> MovieFile::open(const QString& path, QString* error)
     return file;
 }
 
-bool MovieFile::openContext(QString* error)
+bool MovieFile::openContext(QString *error)
 {
-    AVFormatContext* context = avformat_alloc_context();
+    AVFormatContext *context = avformat_alloc_context();
     if (!context)
         return false;
     mDeadline = std::chrono::steady_clock::now() + kOpenTimeLimit;
@@ -92,7 +91,7 @@ bool MovieFile::needsStreamProbe() const
         return true;
     bool knowsLength = mContext->duration > 0;
     for (unsigned i = 0; i < mContext->nb_streams; ++i) {
-        const AVStream* stream = mContext->streams[i];
+        const AVStream *stream = mContext->streams[i];
         if (!hasCodecParameters(stream->codecpar))
             return true;
         knowsLength = knowsLength || stream->duration > 0;
@@ -100,13 +99,13 @@ bool MovieFile::needsStreamProbe() const
     return !knowsLength;
 }
 
-int MovieFile::interruptCallback(void* opaque)
+int MovieFile::interruptCallback(void *opaque)
 {
-    const auto* file = static_cast<const MovieFile*>(opaque);
+    const auto *file = static_cast<const MovieFile *>(opaque);
     return std::chrono::steady_clock::now() > file->mDeadline ? 1 : 0;
 }
 
-bool MovieFile::isEnabled(const AVStream* stream) const
+bool MovieFile::isEnabled(const AVStream *stream) const
 {
     if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
         return false;
@@ -120,7 +119,7 @@ bool MovieFile::isEnabled(const AVStream* stream) const
 int MovieFile::firstEnabledStream(AVMediaType type) const
 {
     for (unsigned i = 0; i < mContext->nb_streams; ++i) {
-        const AVStream* stream = mContext->streams[i];
+        const AVStream *stream = mContext->streams[i];
         if (stream->codecpar->codec_type == type && isEnabled(stream))
             return int(i);
     }
@@ -138,7 +137,7 @@ int64_t MovieFile::duration() const
         return mContext->duration;
     int64_t end = 0;
     for (unsigned i = 0; i < mContext->nb_streams; ++i) {
-        const AVStream* stream = mContext->streams[i];
+        const AVStream *stream = mContext->streams[i];
         if (stream->duration <= 0)
             continue;
         const int64_t first = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
@@ -152,6 +151,7 @@ bool MovieFile::rewind()
     if (!mHasRead)
         return true;
     mHasRead = false;
+    mReadError.clear();
     // Files without a time index can still be read again from their first byte.
     return av_seek_frame(mContext.get(), -1, startTime(), AVSEEK_FLAG_BACKWARD) >= 0
         || av_seek_frame(mContext.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
@@ -163,15 +163,32 @@ void MovieFile::readOnly(int streamIndex)
         mContext->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 }
 
-bool MovieFile::readPacket(AVPacket* packet)
+bool MovieFile::readPacket(AVPacket *packet)
 {
     mHasRead = true;
     for (int attempt = 0; attempt < kReadRetries; ++attempt) {
         const int status = av_read_frame(mContext.get(), packet);
         if (status >= 0)
             return true;
-        if (status != AVERROR(EAGAIN))
+        if (status != AVERROR(EAGAIN)) {
+            noteReadError(status);
             return false;
+        }
     }
     return false;
+}
+
+// A demuxer often answers "end of file" when its input failed: the input's
+// own error tells the real end from a failing disk.
+void MovieFile::noteReadError(int status)
+{
+    const AVIOContext *input = mContext->pb;
+    int error = status == AVERROR_EOF ? 0 : status;
+    if (input && input->error < 0 && input->error != AVERROR_EOF)
+        error = input->error;
+    if (error == 0 || !mReadError.isEmpty())
+        return;
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    mReadError = QString::fromLocal8Bit(text);
 }

@@ -11,13 +11,14 @@
 // clock and its packets. Opening reads the container's header and decodes
 // nothing unless the container keeps its stream parameters in the packets
 // (MPEG program streams), so opening stays cheap for hundreds of movies.
-class MovieFile {
+class MovieFile
+{
 public:
     // Null (and `error` set) when the file is no movie.
-    static std::unique_ptr<MovieFile> open(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<MovieFile> open(const QString &path, QString *error = nullptr);
 
-    AVFormatContext* context() const { return mContext.get(); }
-    AVStream* stream(int index) const { return mContext->streams[index]; }
+    AVFormatContext *context() const { return mContext.get(); }
+    AVStream *stream(int index) const { return mContext->streams[index]; }
     QString path() const { return mPath; }
 
     // The first enabled stream of that kind, -1 when there is none. Cover
@@ -37,18 +38,23 @@ public:
     void readOnly(int streamIndex);
 
     // The next packet of any stream read; false at the end or on a read error.
-    bool readPacket(AVPacket* packet);
+    bool readPacket(AVPacket *packet);
+    // Why reading stopped before the end of the file, or empty when it
+    // reached the real end (or has not stopped).
+    QString readError() const { return mReadError; }
 
 private:
-    explicit MovieFile(const QString& path);
-    bool openContext(QString* error);
+    explicit MovieFile(const QString &path);
+    bool openContext(QString *error);
     bool needsStreamProbe() const;
-    bool isEnabled(const AVStream* stream) const;
-    static int interruptCallback(void* opaque);
+    bool isEnabled(const AVStream *stream) const;
+    static int interruptCallback(void *opaque);
+    void noteReadError(int status);
 
     QString mPath;
     FormatContextPtr mContext;
     bool mHasRead = false; // packets were read since opening or rewinding
+    QString mReadError;
     // Reading a hostile header may not take longer than this.
     std::chrono::steady_clock::time_point mDeadline;
 };

@@ -11,24 +11,23 @@ extern "C" {
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("SoundExporter", text);
 }
 
 } // namespace
 
-SoundExporter::SoundExporter(MovieFile* file)
+SoundExporter::SoundExporter(MovieFile *file)
     : mFile(file)
-{
-}
+{ }
 
 SoundExporter::~SoundExporter()
 {
     av_channel_layout_uninit(&mResamplerLayout);
 }
 
-Movie::ExportResult SoundExporter::run(const QString& wavPath, const Progress& progress, QString* error)
+Movie::ExportResult SoundExporter::run(const QString &wavPath, const Progress &progress, QString *error)
 {
     mStreamIndex = mFile->firstEnabledStream(AVMEDIA_TYPE_AUDIO);
     if (mStreamIndex < 0)
@@ -47,11 +46,18 @@ Movie::ExportResult SoundExporter::run(const QString& wavPath, const Progress& p
         return Movie::ExportResult::Failed;
     }
     Movie::ExportResult result = decodeAll(progress);
+    if (result == Movie::ExportResult::Done && !mFile->readError().isEmpty()) {
+        if (error)
+            *error = tr("The movie could not be read to its end: %1").arg(mFile->readError());
+        mWriter->discard();
+        return Movie::ExportResult::Failed;
+    }
+    // A track with packets of which not one decodes is damaged, not silent.
     if (result == Movie::ExportResult::Done && mWriter->framesWritten() == 0) {
         if (error)
             *error = tr("The movie's sound could not be decoded.");
         mWriter->discard();
-        return Movie::ExportResult::NoSound;
+        return mPacketsSent > 0 ? Movie::ExportResult::Failed : Movie::ExportResult::NoSound;
     }
     if (result == Movie::ExportResult::Done && progress && progress(100))
         result = Movie::ExportResult::Aborted;
@@ -68,11 +74,11 @@ Movie::ExportResult SoundExporter::run(const QString& wavPath, const Progress& p
     return result;
 }
 
-bool SoundExporter::openDecoder(QString* error)
+bool SoundExporter::openDecoder(QString *error)
 {
-    AVStream* stream = mFile->stream(mStreamIndex);
+    AVStream *stream = mFile->stream(mStreamIndex);
     mFile->readOnly(mStreamIndex);
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec)
         mCodec.reset(avcodec_alloc_context3(codec));
     if (!mCodec || avcodec_parameters_to_context(mCodec.get(), stream->codecpar) < 0) {
@@ -90,7 +96,7 @@ bool SoundExporter::openDecoder(QString* error)
     return true;
 }
 
-Movie::ExportResult SoundExporter::decodeAll(const Progress& progress)
+Movie::ExportResult SoundExporter::decodeAll(const Progress &progress)
 {
     FramePtr frame(av_frame_alloc());
     if (!frame)
@@ -123,6 +129,7 @@ bool SoundExporter::readAndSend()
     while (packet && mFile->readPacket(packet.get())) {
         if (packet->stream_index == mStreamIndex) {
             avcodec_send_packet(mCodec.get(), packet.get());
+            ++mPacketsSent;
             return true;
         }
         av_packet_unref(packet.get());
@@ -131,14 +138,14 @@ bool SoundExporter::readAndSend()
     return false;
 }
 
-bool SoundExporter::convert(const AVFrame* frame)
+bool SoundExporter::convert(const AVFrame *frame)
 {
     if (!prepareResampler(frame))
         return false;
     if (!mStarted) {
         mStarted = true;
         // Sound that starts after the movie does is preceded by silence, so it stays in step with the picture.
-        const AVStream* stream = mFile->stream(mStreamIndex);
+        const AVStream *stream = mFile->stream(mStreamIndex);
         if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
             const int64_t start = av_rescale_q(mFile->startTime(), AV_TIME_BASE_Q, stream->time_base);
             const int64_t late = av_rescale_q(
@@ -151,7 +158,7 @@ bool SoundExporter::convert(const AVFrame* frame)
     return writeConverted(frame->extended_data, frame->nb_samples);
 }
 
-bool SoundExporter::prepareResampler(const AVFrame* frame)
+bool SoundExporter::prepareResampler(const AVFrame *frame)
 {
     if (mResampler && frame->sample_rate == mResamplerRate && frame->format == mResamplerFormat
         && av_channel_layout_compare(&frame->ch_layout, &mResamplerLayout) == 0)
@@ -165,7 +172,7 @@ bool SoundExporter::prepareResampler(const AVFrame* frame)
     else
         av_channel_layout_default(&layout, std::max(1, frame->ch_layout.nb_channels));
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    SwrContext* resampler = nullptr;
+    SwrContext *resampler = nullptr;
     const int status = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, WavFileWriter::kSampleRate, &layout,
         AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
     mResampler.reset(resampler);
@@ -186,15 +193,15 @@ bool SoundExporter::drainResampler()
     return !mResampler || writeConverted(nullptr, 0);
 }
 
-bool SoundExporter::writeConverted(const uint8_t* const* input, int inputSamples)
+bool SoundExporter::writeConverted(const uint8_t *const *input, int inputSamples)
 {
     const int capacity = swr_get_out_samples(mResampler.get(), inputSamples);
     if (capacity < 0)
         return false;
     mConverted.resize(size_t(capacity + 1) * WavFileWriter::kChannels);
-    uint8_t* output = reinterpret_cast<uint8_t*>(mConverted.data());
+    uint8_t *output = reinterpret_cast<uint8_t *>(mConverted.data());
     const int produced
-        = swr_convert(mResampler.get(), &output, capacity + 1, const_cast<const uint8_t**>(input), inputSamples);
+        = swr_convert(mResampler.get(), &output, capacity + 1, const_cast<const uint8_t **>(input), inputSamples);
     if (produced < 0)
         return false;
     if (!mWriter->write(mConverted.data(), produced))
@@ -203,14 +210,14 @@ bool SoundExporter::writeConverted(const uint8_t* const* input, int inputSamples
 }
 
 // Calls `progress` whenever the percentage done changes; true when it asks to stop.
-bool SoundExporter::reportProgress(const AVFrame* frame, const Progress& progress)
+bool SoundExporter::reportProgress(const AVFrame *frame, const Progress &progress)
 {
     if (!progress)
         return false;
     const int64_t length = mFile->duration();
     int percent = 0;
     if (length > 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        const AVStream* stream = mFile->stream(mStreamIndex);
+        const AVStream *stream = mFile->stream(mStreamIndex);
         const int64_t done
             = av_rescale_q(frame->best_effort_timestamp, stream->time_base, AV_TIME_BASE_Q) - mFile->startTime();
         percent = int(std::clamp<int64_t>(done * 100 / length, 0, 99));

@@ -36,13 +36,17 @@ void KestrinBatch::stop()
         mStopCurrentStep();
 }
 
-bool KestrinBatch::openProject(const QString &folder)
+KestrinBatch::ExitCode KestrinBatch::openProject(const QString &folder)
 {
     const QString path = QFileInfo(folder).absoluteFilePath();
     if (!ProjectFolder::isProjectFolder(path)) {
         print(tr("%1 is no Kestrin project folder: it holds no %2.")
                   .arg(path, QString::fromLatin1(ProjectFolder::kTreeFileName)));
-        return false;
+        return UsageError;
+    }
+    if (mProjectFolder.takeLock(path) == ProjectFolder::Lock::InUse) {
+        print(ProjectFolder::inUseMessage(path));
+        return StepFailed;
     }
     mSettings.setProjectFolder(path);
     if (!mTree.loadFromFile(QDir(path).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName))))
@@ -54,7 +58,7 @@ bool KestrinBatch::openProject(const QString &folder)
               .arg(ImageJob::mediaList(mTree).size()));
     if (mSettings.menuTab() != 0)
         print(tr("menus on the disc: %1").arg(mMenus.count()));
-    return true;
+    return Succeeded;
 }
 
 bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &choices, const QStringList &paths)
@@ -186,7 +190,13 @@ void KestrinBatch::followConversion(ConversionJob &job) const
 bool KestrinBatch::convert()
 {
     const QString folder = mSettings.projectFolder();
-    const MovieSelection::Result selection = MovieSelection::select(ImageJob::mediaList(mTree), folder);
+    const MovieSelection::Result selection
+        = MovieSelection::select(ImageJob::mediaList(mTree), folder, mSettings.formatVCD());
+    if (!selection.clashes.isEmpty()) {
+        print(tr("convert failed: %1 Move that movie out of the project folder, or rename it; nothing was converted.")
+                  .arg(MovieSelection::clashText(selection.clashes)));
+        return false;
+    }
     for (const MovieSelection::SharedBase &shared : selection.sharedBases)
         print(tr("warning: %1 and %2 share one converted file; only the first is converted.")
                   .arg(shared.kept, shared.other));
@@ -270,8 +280,9 @@ bool KestrinBatch::burn(const QString &recorder)
         return false;
     }
     const QString folder = mSettings.projectFolder();
-    if (!BurnJob::projectHasDiscImage(folder)) {
-        print(tr("burn failed: the project holds no disc image; build it first."));
+    const QString refusal = BurnJob::whyNotBurnable(folder);
+    if (!refusal.isEmpty()) {
+        print(tr("burn failed: %1").arg(refusal));
         return false;
     }
     // The preferences choose the engine, as in the window.
@@ -280,7 +291,9 @@ bool KestrinBatch::burn(const QString &recorder)
     print(tr("burn: %1 with %2").arg(job.recorderName(), BurnEngineChoice::name(job.engine())));
     followBurn(job);
     mStopCurrentStep = [&job] { job.stop(); };
+    mBurning = true;
     const DiscJobResult result = job.run();
+    mBurning = false;
     mStopCurrentStep = nullptr;
     if (result.succeeded()) {
         print(tr("burn: done, %1").arg(result.message));

@@ -46,7 +46,7 @@ void BurnProgressSheet::setBurnProgress(const BurnProgress &progress)
     mBurnStepField->setText(progress.step);
 }
 
+// Escape and the window's close button do nothing: a burn is stopped only by
+// its Stop button, and the sheet goes by itself when the burn has ended.
 void BurnProgressSheet::reject()
-{
-    emit stopClicked();
-}
+{ }

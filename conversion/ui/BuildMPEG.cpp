@@ -107,7 +107,12 @@ void BuildMPEG::startBuild1(bool showNoMovies)
     }
     QStringList mediaFiles;
     mMP3DataSourceInstance->getMediaFiles(nullptr, mediaFiles);
-    const MovieSelection::Result selection = MovieSelection::select(mediaFiles, mCurrentProjectFolder);
+    const MovieSelection::Result selection
+        = MovieSelection::select(mediaFiles, mCurrentProjectFolder, mSettings->formatVCD());
+    if (!selection.clashes.isEmpty()) {
+        showClashSheet(MovieSelection::clashText(selection.clashes));
+        return;
+    }
     mPendingWorkList = selection.workList;
     mPendingShowNoMovies = showNoMovies;
     if (selection.sharedBases.isEmpty()) {
@@ -134,6 +139,19 @@ void BuildMPEG::showSharedBaseSheet(const QString &text)
     mMessageSheet->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     mMessageSheet->button(QMessageBox::Ok)->setText(tr("Convert Anyway"));
     connect(mMessageSheet, &QMessageBox::finished, this, &BuildMPEG::sharedBaseSheetDidEnd);
+    mMessageSheet->open();
+}
+
+// Nothing is converted: the chain ends here, and the user moves or renames
+// the movie named.
+void BuildMPEG::showClashSheet(const QString &text)
+{
+    mConvertImageBurn = false;
+    mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mClashSheet"),
+        tr("A movie of the project would be written over by a converted file. Nothing was converted."),
+        text + QStringLiteral("\n\n")
+            + tr("Move that movie out of the project folder, or rename it, then convert again."));
+    mMessageSheet->setWindowTitle(tr("Movie in the way"));
     mMessageSheet->open();
 }
 

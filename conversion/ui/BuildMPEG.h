@@ -73,6 +73,7 @@ private:
     void startConversion(const QStringList &workList);
     void nothingToConvert(bool showNoMovies);
     void showSharedBaseSheet(const QString &text);
+    void showClashSheet(const QString &text);
     void showFailureSheet(const ConversionReport &report);
 
     QWidget *mKestrinWindow;

@@ -14,7 +14,7 @@ constexpr int kBarSteps = 1000;
 constexpr int kMinimumWidth = 420;
 }
 
-DiscJobProgressPanel::DiscJobProgressPanel(const QString& title, const QString& workingText, QWidget* parent)
+DiscJobProgressPanel::DiscJobProgressPanel(const QString &title, const QString &workingText, QWidget *parent)
     : QDialog(parent)
     , mWorkingText(workingText)
     , mStatusLabel(new QLabel(workingText, this))
@@ -27,7 +27,7 @@ DiscJobProgressPanel::DiscJobProgressPanel(const QString& title, const QString& 
     mStatusLabel->setWordWrap(true);
     mStatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mBar->setRange(0, kBarSteps);
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->addWidget(mStatusLabel);
     layout->addWidget(mBar);
     layout->addWidget(mButton, 0, Qt::AlignRight);
@@ -41,7 +41,7 @@ QString DiscJobProgressPanel::outcomeText() const
     return mFinished ? mStatusLabel->text() : QString();
 }
 
-void DiscJobProgressPanel::beginWithJob(DiscJob* job, QWidget* window)
+void DiscJobProgressPanel::beginWithJob(DiscJob *job, QWidget *window)
 {
     Q_ASSERT(!mJob);
     mJob = job;
@@ -54,12 +54,15 @@ void DiscJobProgressPanel::beginWithJob(DiscJob* job, QWidget* window)
     mJob->start();
 }
 
+// Escape and the window's close button only close an ended job's sheet: a
+// stray key must not ruin a disc. Stop is the button.
 void DiscJobProgressPanel::reject()
 {
-    stopOrClose();
+    if (mFinished)
+        stopOrClose();
 }
 
-void DiscJobProgressPanel::showProgress(double percent, const QString& status)
+void DiscJobProgressPanel::showProgress(double percent, const QString &status)
 {
     if (mFinished)
         return;
@@ -68,7 +71,7 @@ void DiscJobProgressPanel::showProgress(double percent, const QString& status)
     mStatusLabel->setText(tr("%1 (%2 %)").arg(step).arg(int(percent)));
 }
 
-void DiscJobProgressPanel::showOutcome(const DiscJobResult& result)
+void DiscJobProgressPanel::showOutcome(const DiscJobResult &result)
 {
     mFinished = true;
     mResult = result;

@@ -5,8 +5,9 @@
 // it copies it prints lines that begin with the number of bytes written
 // since the previous line, which is how Kestrin follows its progress.
 //
-// Exit status: 0 copied, 1 failed (message on standard error), 3 the input
-// holds no such stream (OUTPUT is not created).
+// Exit status: 0 copied, 1 failed (message on standard error; a read error
+// before the end of the input is a failure, and OUTPUT is removed), 3 the
+// input holds no such stream (OUTPUT is not created).
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -101,8 +102,12 @@ int copyStream(AVFormatContext *context, int streamIndex, std::FILE *output)
         }
         av_packet_unref(packet.packet);
     }
+    // The demuxer may call a failed read the end of the file: the input's
+    // own error tells them apart.
+    if (status == AVERROR_EOF && context->pb && context->pb->error < 0 && context->pb->error != AVERROR_EOF)
+        status = context->pb->error;
     if (status != AVERROR_EOF)
-        std::fprintf(stderr, "bbdmux: the input ends early: %s\n", avError(status).c_str());
+        return fail("the input ends early: " + avError(status));
     if (std::fflush(output) != 0)
         return fail(std::string("cannot write the output: ") + std::strerror(errno));
     report(&pending);
