@@ -1,5 +1,6 @@
 #include "VCDBurner/CDRDAOTOCReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@ TOCError invalid(const QString &what)
 
 struct ParseState
 {
+    QString folder; // where relative names are
     QList<QStringList> trackList;
     QSet<int> copyPermittedTracks;
     int trackCounter = 0;
@@ -60,14 +62,18 @@ void checkDataFile(const QString &path)
             QStringLiteral("Invalid CDRDAO TOC file, referenced file \"%1\" does not exist").arg(path) };
     const qint64 size = file.size();
     if (size <= 0 || size % CDRDAOTOCReader::kBlockSize != 0)
-        throw invalid(QStringLiteral("referenced file \"%1\" is %2 bytes, not a multiple of 2352").arg(path).arg(size));
+        throw TOCError { Failure::ShortFile,
+            QStringLiteral("Invalid CDRDAO TOC file, referenced file \"%1\" is %2 bytes, not a multiple of 2352")
+                .arg(path)
+                .arg(size) };
 }
 
 void addDataFile(const QString &line, ParseState &state)
 {
     if (state.trackCounter == 0)
         throw invalid(QStringLiteral("%1 encountered before TRACK.").arg(line));
-    const QString path = quotedPath(line);
+    const QString written = quotedPath(line);
+    const QString path = state.folder.isEmpty() ? written : QDir(state.folder).filePath(written);
     checkDataFile(path);
     while (state.trackList.size() < state.trackCounter)
         state.trackList.append(QStringList());
@@ -111,18 +117,19 @@ CDRDAOTOCReader::Result CDRDAOTOCReader::read(const QString &tocPath)
     QFile file(tocPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return readBytes(file.readAll());
+    return readBytes(file.readAll(), QFileInfo(tocPath).absolutePath());
 }
 
-CDRDAOTOCReader::Result CDRDAOTOCReader::readBytes(const QByteArray &bytes)
+CDRDAOTOCReader::Result CDRDAOTOCReader::readBytes(const QByteArray &bytes, const QString &folder)
 {
-    return readText(decodedText(bytes));
+    return readText(decodedText(bytes), folder);
 }
 
-CDRDAOTOCReader::Result CDRDAOTOCReader::readText(const QString &text)
+CDRDAOTOCReader::Result CDRDAOTOCReader::readText(const QString &text, const QString &folder)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     ParseState state;
+    state.folder = folder;
     try {
         for (const QString &rawLine : text.split(lineBreak)) {
             const QString line = rawLine.trimmed();

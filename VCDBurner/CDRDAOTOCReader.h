@@ -19,6 +19,7 @@ public:
         None,
         InvalidArgument, // the TOC says something that is not read here
         ObjectNotAvailable, // a file that the TOC names is not there
+        ShortFile, // a file that the TOC names is empty or ends inside a sector
     };
 
     struct Result
@@ -36,12 +37,13 @@ public:
     };
 
     // A TOC file that cannot be read or is not UTF-8 counts as an empty one:
-    // it succeeds with no tracks.
+    // it succeeds with no tracks. A relative DATAFILE name is taken in the
+    // TOC's own folder, so an image still reads after its folder moved.
     static Result read(const QString &tocPath);
     // The same from the TOC file's bytes.
-    static Result readBytes(const QByteArray &bytes);
+    static Result readBytes(const QByteArray &bytes, const QString &folder = {});
 
-    // DATAFILE paths are taken as written: a relative one is relative to the
-    // working folder, as cdrdao takes it.
-    static Result readText(const QString &text);
+    // A relative DATAFILE name is taken in `folder` (the working folder when
+    // empty).
+    static Result readText(const QString &text, const QString &folder = {});
 };

@@ -61,6 +61,10 @@ KestrinApp::KestrinApp()
         window->mLoadCompilationAction, &QAction::triggered, dataDisc.get(), &DataDiscController::loadMP3CD);
     QObject::connect(image.get(), &ImageController::burnRequested, burner.get(),
         [this] { burner->burnTheCD(buildMPEG->burnObject()); });
+    KestrinBurner *discBurner = burner.get();
+    controller->setWritingWatch([discBurner] { return discBurner->isWriting(); });
+    QObject::connect(controller.get(), &MyController::stopWritingRequested, discBurner, &KestrinBurner::stopWriting);
+    QObject::connect(discBurner, &KestrinBurner::writingEnded, controller.get(), &MyController::writingEnded);
 }
 
 // The controllers go before the window whose controls they hold.

@@ -224,7 +224,9 @@ void MyController::savePanelDidEnd(int returnCode)
     }
     const QString name = QStringLiteral("mReplaceAlert");
     QMessageBox *alert = nullptr;
-    const QString refusal = ProjectFolder::whyNotReplaceable(path, currentProject());
+    QString refusal = ProjectFolder::whyNotReplaceable(path, currentProject());
+    if (refusal.isEmpty() && ProjectFolder::isInUse(path))
+        refusal = ProjectFolder::inUseMessage(path);
     if (!refusal.isEmpty()) {
         alert = MessageSheet::make(mWindow, name, refusal, tr("Choose another name for the new project."));
         connect(alert, &QDialog::finished, this, &MyController::showSelectPanelAgain);
@@ -294,8 +296,13 @@ void MyController::openPanelDidEnd(int returnCode)
 void MyController::openProject(const QString &chosenFolder)
 {
     const QString folder = QDir::cleanPath(chosenFolder);
+    // Another Kestrin on the folder would write the same files: nothing of
+    // the project is read or written.
+    if (mProjectFolder.takeLock(folder) == ProjectFolder::Lock::InUse) {
+        showInUseAlert(folder);
+        return;
+    }
     setCurrentProject(folder);
-    mProjectFolder.takeLock(folder);
     mMediaTree->loadFromFile(QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName)));
     mPreferences->projectSettingsLoad(folder);
     if (std::exchange(mFirstTime, false))
@@ -310,11 +317,73 @@ void MyController::addMediaGivenAtStart()
         mDataSource->mediaDrop()->dropPaths(std::exchange(mMediaGivenAtStart, {}));
 }
 
+void MyController::showInUseAlert(const QString &folder)
+{
+    QMessageBox *alert = MessageSheet::make(mWindow, QStringLiteral("mInUseAlert"), ProjectFolder::inUseMessage(folder),
+        tr("Quit the other Kestrin first, or choose another project."));
+    connect(alert, &QDialog::finished, this, &MyController::showSelectPanelAgain);
+    alert->open();
+}
+
 void MyController::menuQuit()
+{
+    if (mQuitAfterWriting)
+        return;
+    if (mIsWriting && mIsWriting()) {
+        askQuitDuringBurn();
+        return;
+    }
+    quitNow();
+}
+
+void MyController::quitNow()
 {
     saveProject();
     mProjectFolder.releaseLock();
     emit quitRequested();
+}
+
+// Ending now would ruin the disc: the user chooses, and the default is to
+// keep burning.
+void MyController::askQuitDuringBurn()
+{
+    if (mQuitDuringBurnAlert) {
+        QApplication::beep();
+        return;
+    }
+    mQuitDuringBurnAlert
+        = MessageSheet::make(mWindow, QStringLiteral("mQuitDuringBurnAlert"), tr("A disc is being written…"),
+            tr("Quitting now stops the burn, and the disc will probably be unusable. Keep burning, or stop the burn "
+               "and quit when it has stopped."));
+    mQuitDuringBurnAlert->setStandardButtons(QMessageBox::Cancel);
+    mQuitDuringBurnAlert->button(QMessageBox::Cancel)->setText(tr("Keep Burning"));
+    mQuitDuringBurnAlert->addButton(tr("Stop Burn and Quit"), QMessageBox::DestructiveRole);
+    mQuitDuringBurnAlert->setDefaultButton(QMessageBox::Cancel);
+    mQuitDuringBurnAlert->setEscapeButton(QMessageBox::Cancel);
+    connect(mQuitDuringBurnAlert, &QDialog::finished, this, &MyController::quitDuringBurnDidEnd);
+    mQuitDuringBurnAlert->open();
+}
+
+void MyController::quitDuringBurnDidEnd(int)
+{
+    QMessageBox *alert = mQuitDuringBurnAlert;
+    const bool quit = alert && alert->buttonRole(alert->clickedButton()) == QMessageBox::DestructiveRole;
+    if (alert)
+        alert->deleteLater();
+    if (!quit)
+        return;
+    if (!mIsWriting || !mIsWriting()) {
+        quitNow();
+        return;
+    }
+    mQuitAfterWriting = true;
+    emit stopWritingRequested();
+}
+
+void MyController::writingEnded()
+{
+    if (std::exchange(mQuitAfterWriting, false))
+        quitNow();
 }
 
 void MyController::connectPreview()

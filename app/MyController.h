@@ -4,8 +4,11 @@
 #include "settings/ProjectFolder.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class MainWindow;
 class MP3DataSource;
@@ -41,7 +44,14 @@ public:
     void setProjectFolder();
     void menuNew();
     void menuOpen();
+    // Quit, closing the window, or a signal to end: saves the project and
+    // quits, after asking first while a disc is being written.
     void menuQuit();
+    // Tells whether a disc is being written, for Quit to ask first.
+    void setWritingWatch(std::function<bool()> isWriting) { mIsWriting = std::move(isWriting); }
+    // The writing of a disc has ended: a quit that waited for it goes on.
+    void writingEnded();
+    QMessageBox *quitDuringBurnAlert() const { return mQuitDuringBurnAlert; }
 
     // The panels while they are up (for whoever drives the window).
     SelectProjectPanel *selectProjectPanel() const { return mSelectProjectPanel; }
@@ -66,6 +76,8 @@ public:
 signals:
     // Quit was chosen: the application should end now.
     void quitRequested();
+    // The user chose to stop the burn and quit; writingEnded() should follow.
+    void stopWritingRequested();
     // A project was opened or created; `first` for the first one of this run.
     void projectOpened(const QString &folder, bool created, bool first);
 
@@ -80,6 +92,10 @@ private:
     void showSelectPanelAgain();
     void createProject(const QString &path);
     void openProject(const QString &folder);
+    void showInUseAlert(const QString &folder);
+    void askQuitDuringBurn();
+    void quitDuringBurnDidEnd(int returnCode);
+    void quitNow();
     void saveProject();
     void connectPreview();
     void connectMediaTree();
@@ -106,4 +122,7 @@ private:
     PreviewList *mSongs;
     MP3DataSource *mDataSource;
     bool mIgnoreInsert = false;
+    std::function<bool()> mIsWriting;
+    QPointer<QMessageBox> mQuitDuringBurnAlert;
+    bool mQuitAfterWriting = false;
 };

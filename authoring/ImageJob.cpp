@@ -79,12 +79,14 @@ QString ImageJob::imagePathname(const QString &projectFolder)
     return QDir(projectFolder).filePath(QString::fromLatin1(kImageBase) + QStringLiteral("_xx.img"));
 }
 
-QStringList ImageJob::vcdxbuildArguments(const QString &projectFolder)
+// Run in the project folder: the TOC then names its track files without a
+// folder, so any character in the project's path is safe for cdrdao's TOC
+// parser, and the image survives a move of the folder.
+QStringList ImageJob::vcdxbuildArguments()
 {
-    const QDir folder(projectFolder);
     return { QStringLiteral("--progress"), QStringLiteral("--gui"), QStringLiteral("--image-type=cdrdao"),
-        QStringLiteral("--cdrdao-file=") + folder.filePath(QString::fromLatin1(kImageBase)),
-        folder.filePath(QString::fromLatin1(DiscDescription::kFileName)) };
+        QStringLiteral("--cdrdao-file=") + QString::fromLatin1(kImageBase),
+        QStringLiteral("./") + QString::fromLatin1(DiscDescription::kFileName) };
 }
 
 QString ImageJob::projectFile(const char *name) const
@@ -181,7 +183,8 @@ qint64 ImageJob::totalMPEGBytes(const QStringList &mediaList) const
 
 ImageReport ImageJob::runVcdxbuild(qint64 totalBytes)
 {
-    ToolProcess vcdxbuild(QStringLiteral("vcdxbuild"), vcdxbuildArguments(mProjectFolder));
+    ToolProcess vcdxbuild(QStringLiteral("vcdxbuild"), vcdxbuildArguments());
+    vcdxbuild.setWorkingDirectory(mProjectFolder);
     vcdxbuild.setStopFlag(&mUserDidCancelImaging);
     VcdxbuildProgress progress(totalBytes);
     int scanShown = 0;

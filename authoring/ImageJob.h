@@ -62,7 +62,8 @@ public:
 
     // What the window shows as the image's name: project/Kestrin_xx.img.
     static QString imagePathname(const QString &projectFolder);
-    static QStringList vcdxbuildArguments(const QString &projectFolder);
+    // Its arguments, for a vcdxbuild run in the project folder.
+    static QStringList vcdxbuildArguments();
 
 signals:
     // The step it is on, in words: the description, the scan, the writing.

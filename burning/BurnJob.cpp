@@ -1,9 +1,11 @@
 #include "burning/BurnJob.h"
 
+#include "VCDBurner/CDRDAOTOCReader.h"
 #include "VCDBurner/VCDBurner.h"
 #include "burning/CdrdaoBurn.h"
 #include "burning/CdrdaoDevice.h"
 #include "burning/CdrdaoProgress.h"
+#include "media/MediaTree.h"
 #include "platform/BurnSession.h"
 #include "platform/DRBurn.h"
 #include "platform/DRDevice.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -48,6 +51,27 @@ bool BurnJob::projectHasDiscImage(const QString &projectFolder)
         if (entries.nextFileInfo().suffix() == QLatin1String("img"))
             return true;
     return false;
+}
+
+QString BurnJob::whyNotBurnable(const QString &projectFolder)
+{
+    const QDir folder(projectFolder);
+    const QString toc = folder.filePath(QString::fromLatin1(kTocFileName));
+    if (!QFileInfo::exists(toc) && !projectHasDiscImage(projectFolder))
+        return tr("There is no disc image to burn. Build the disc image first, then burn it.");
+    if (QFileInfo::exists(folder.filePath(QString::fromLatin1(MediaTree::kInvalidImagesFileName))))
+        return tr("The disc image is out of date, or its build did not finish. Build the image again, then burn it.");
+    if (!QFileInfo::exists(toc))
+        return tr("The disc image has no %1. Build the image again, then burn it.")
+            .arg(QString::fromLatin1(kTocFileName));
+    const CDRDAOTOCReader::Result read = CDRDAOTOCReader::read(toc);
+    if (read.succeeded() && read.trackList.isEmpty())
+        return tr("There is no disc image to burn: %1 names no track. Build the image again, then burn it.")
+            .arg(QString::fromLatin1(kTocFileName));
+    if (read.failure == CDRDAOTOCReader::Failure::ObjectNotAvailable
+        || read.failure == CDRDAOTOCReader::Failure::ShortFile)
+        return tr("The disc image is incomplete (%1). Build the image again, then burn it.").arg(read.reason);
+    return {};
 }
 
 QString BurnJob::recorderName() const

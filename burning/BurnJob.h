@@ -41,6 +41,10 @@ public:
     // Whether the folder or one below it holds a disc image file (*.img,
     // in lower case, as the image builder names them).
     static bool projectHasDiscImage(const QString &projectFolder);
+    // Why the project's disc image must not be burned, or empty when it may:
+    // there is none, it is marked out of date (a build that changed or did
+    // not finish), or its TOC names a file that is missing or cut short.
+    static QString whyNotBurnable(const QString &projectFolder);
 
     BurnEngine engine() const { return mEngine; }
     std::shared_ptr<DRBurn> burnObject() const { return mBurn; }

@@ -6,6 +6,7 @@
 #include "platform/ToolProcess.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cmath>
 #include <csignal>
@@ -63,9 +64,13 @@ QStringList CdrdaoBurn::arguments(const QString &deviceString, const QString &to
 
 DiscJobResult CdrdaoBurn::run(const std::atomic_bool &stop, const ProgressHandler &onProgress)
 {
-    ToolProcess cdrdao(QStringLiteral("cdrdao"), arguments(mDeviceString, mTocPath, mOptions));
+    // cdrdao takes the TOC's relative file names in its working folder.
+    const QFileInfo toc(mTocPath);
+    ToolProcess cdrdao(QStringLiteral("cdrdao"), arguments(mDeviceString, toc.fileName(), mOptions));
+    cdrdao.setWorkingDirectory(toc.absolutePath());
     cdrdao.setStopFlag(&stop);
     cdrdao.setStopSignal(SIGQUIT);
+    cdrdao.setStopGrace(kAbortGraceMs);
     return follow(cdrdao, stop, onProgress, mOptions.simulate);
 }
 

@@ -16,7 +16,7 @@ class ToolProcess;
 // calling thread (a burn's worker): follows its output for the progress and
 // judges the burn by its last complete line, which is the success line or
 // cdrdao's own reason for failing. Stop sends SIGQUIT to this cdrdao only,
-// the signal it takes for a clean abort.
+// the signal it takes for a clean abort, and gives it time to finish it.
 class CdrdaoBurn
 {
 public:
@@ -31,6 +31,10 @@ public:
     };
     // One times CD speed, in kB/s (1000 bytes): 75 sectors of 2352 bytes.
     static constexpr double kCDSpeedKilobytes = 176.4;
+
+    // After SIGQUIT cdrdao flushes the drive and unlocks the tray; only after
+    // this long is it terminated.
+    static constexpr int kAbortGraceMs = 90000;
 
     static Options optionsFor(const DRBurn &burn);
 

@@ -88,9 +88,10 @@ StepResult AudioPreparation::extractAudio(const QString &moviePath, const MovieF
 }
 
 StepResult AudioPreparation::extractMPEGAudio(
-    const QString &moviePath, const MovieFiles &files, const Progress &progress)
+    const QString &moviePath, const MovieFiles &files, const Progress &progress, const std::atomic_bool *stop)
 {
     ToolProcess bbdmux(QStringLiteral("bbdmux"), { moviePath, QStringLiteral("0xc0"), files.mp2 });
+    bbdmux.setStopFlag(stop);
     bool stopped = false;
     if (bbdmux.start()) {
         bbdmux.closeWriteChannel();
@@ -102,8 +103,10 @@ StepResult AudioPreparation::extractMPEGAudio(
             bbdmux.stop();
     }
     const ToolProcess::Result result = bbdmux.finish();
-    if (stopped)
+    if (stopped || result.stopped) {
+        QFile::remove(files.mp2);
         return StepResult::stopped();
+    }
     if (result.started && !result.crashed && result.exitCode == kBbdmuxNoStream)
         return StepResult::noSound();
     if (!result.succeeded()) {
@@ -117,7 +120,8 @@ StepResult AudioPreparation::extractMPEGAudio(
     return StepResult::done();
 }
 
-StepResult AudioPreparation::convertAudio(const MovieFiles &files, const Progress &progress)
+StepResult AudioPreparation::convertAudio(
+    const MovieFiles &files, const Progress &progress, const std::atomic_bool *stop)
 {
     QFile wav(files.wav);
     if (!wav.exists())
@@ -128,14 +132,18 @@ StepResult AudioPreparation::convertAudio(const MovieFiles &files, const Progres
         return StepResult::failure(tr("The exported sound could not be read: %1").arg(error));
     }
     ToolProcess encoder(QStringLiteral("mp2enc"), encoderArguments(files.mp2));
+    encoder.setStopFlag(stop);
     const FeedResult feed = encoder.start() ? feedEncoder(wav, encoder, progress) : FeedResult::EncoderGone;
     encoder.closeWriteChannel();
     const ToolProcess::Result result = encoder.finish();
     const QString readError = wav.errorString();
     wav.close();
     QFile::remove(files.wav);
-    if (feed == FeedResult::Stopped)
+    if (feed == FeedResult::Stopped || result.stopped) {
+        if (result.stopped)
+            QFile::remove(files.mp2);
         return StepResult::stopped();
+    }
     if (!result.succeeded() || !hasContent(files.mp2)) {
         QFile::remove(files.mp2);
         return programFailure(tr("mp2enc could not encode the sound."), result);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 class QFile;
@@ -30,12 +31,16 @@ public:
     // The sound track to base.wav; NoSound when the movie has none.
     static StepResult extractAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress);
     // The first MPEG audio stream (0xc0) of an MPEG file copied to base.mp2
-    // by bbdmux; NoSound when there is none.
-    static StepResult extractMPEGAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress);
+    // by bbdmux; NoSound when there is none. `stop`, when given, ends bbdmux
+    // even while it prints nothing.
+    static StepResult extractMPEGAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress,
+        const std::atomic_bool *stop = nullptr);
     // base.wav through mp2enc to base.mp2; base.wav is removed whatever
     // happens. NoSound when there is no base.wav. Stop closes the pipe, and
-    // the encoder finishes with what it has read.
-    static StepResult convertAudio(const MovieFiles &files, const Progress &progress);
+    // the encoder finishes with what it has read; `stop`, when given, also
+    // ends an encoder that no longer reads or ends.
+    static StepResult convertAudio(
+        const MovieFiles &files, const Progress &progress, const std::atomic_bool *stop = nullptr);
 
     static QStringList encoderArguments(const QString &mp2Path);
 

@@ -135,7 +135,7 @@ void ConversionJob::prepareAudio(const QString &movie)
     const auto extractProgress = [this](int percent) { return setExtractAudioProgress(percent); };
     StepResult extracted = StepResult::stopped();
     if (!stopRequested())
-        extracted = copy ? AudioPreparation::extractMPEGAudio(movie, files, extractProgress)
+        extracted = copy ? AudioPreparation::extractMPEGAudio(movie, files, extractProgress, &mUserDidCancelConvert)
                          : AudioPreparation::extractAudio(movie, files, extractProgress);
     noteFailure(movie, extracted);
     {
@@ -149,8 +149,9 @@ void ConversionJob::prepareAudio(const QString &movie)
         mVideoThread = std::thread(&ConversionJob::HandleVideoThread, this);
 
     if (!copy && !stopRequested())
-        noteFailure(
-            movie, mEngine->convertAudio(files, [this](int percent) { return setConvertAudioProgress(percent); }));
+        noteFailure(movie,
+            mEngine->convertAudio(
+                files, [this](int percent) { return setConvertAudioProgress(percent); }, &mUserDidCancelConvert));
     setConvertAudioProgress(100);
 }
 

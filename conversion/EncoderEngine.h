@@ -22,8 +22,10 @@ public:
 
     static std::unique_ptr<EncoderEngine> make(const ConversionSettings &settings);
 
-    // base.wav to base.mp2, as AudioPreparation::convertAudio.
-    virtual StepResult convertAudio(const MovieFiles &files, const AudioPreparation::Progress &progress) const = 0;
+    // base.wav to base.mp2, as AudioPreparation::convertAudio; `stop` also
+    // ends an encoder program that no longer reads.
+    virtual StepResult convertAudio(
+        const MovieFiles &files, const AudioPreparation::Progress &progress, const std::atomic_bool *stop) const = 0;
     // One movie's video encoder, for VideoConversion.
     virtual std::unique_ptr<VideoEncoder> videoEncoder() const = 0;
     // The movie's streams into base.mpg, as Multiplexer::combine.

@@ -8,7 +8,9 @@ FfmpegEngine::FfmpegEngine(const ConversionSettings &settings)
     : mSettings(settings)
 { }
 
-StepResult FfmpegEngine::convertAudio(const MovieFiles &files, const AudioPreparation::Progress &progress) const
+// In-process: the progress callback alone sees Stop.
+StepResult FfmpegEngine::convertAudio(
+    const MovieFiles &files, const AudioPreparation::Progress &progress, const std::atomic_bool *) const
 {
     return FfmpegAudioEncoder::convertAudio(files, progress);
 }

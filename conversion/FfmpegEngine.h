@@ -9,7 +9,8 @@ class FfmpegEngine : public EncoderEngine
 public:
     explicit FfmpegEngine(const ConversionSettings &settings);
 
-    StepResult convertAudio(const MovieFiles &files, const AudioPreparation::Progress &progress) const override;
+    StepResult convertAudio(
+        const MovieFiles &files, const AudioPreparation::Progress &progress, const std::atomic_bool *stop) const override;
     std::unique_ptr<VideoEncoder> videoEncoder() const override;
     StepResult combine(const MovieFiles &files, const std::atomic_bool *stop) const override;
 

@@ -1,8 +1,11 @@
 #include "conversion/MovieSelection.h"
 
 #include "conversion/MovieFiles.h"
+#include "media/SourceFiles.h"
 #include "settings/Preferences.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -41,12 +44,49 @@ bool MovieSelection::needsConverting(const QString &movie, const QString &mpg, b
     return later(movieTime, mpgTime);
 }
 
+QList<MovieSelection::Clash> MovieSelection::clashes(
+    const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD)
+{
+    const SourceFiles sources(mediaFiles);
+    QList<Clash> found;
+    for (const QString &movie : mediaFiles) {
+        const MovieFiles files = MovieFiles::forMovie(movie, projectFolder, formatVCD);
+        for (const QString &output : { files.mpg, files.video, files.mp2, files.wav }) {
+            const QString source = sources.sourceAt(output);
+            if (!source.isEmpty() && !found.contains(Clash { movie, source }))
+                found.append({ movie, source });
+        }
+    }
+    return found;
+}
+
+QString MovieSelection::clashText(const QList<Clash> &clashes)
+{
+    QStringList lines;
+    for (const Clash &clash : clashes) {
+        if (QFileInfo(clash.movie) == QFileInfo(clash.source))
+            lines << QCoreApplication::translate("MovieSelection",
+                "The movie %1 has the name of its own converted file: converting it would write over it.")
+                         .arg(QDir::toNativeSeparators(clash.source));
+        else
+            lines << QCoreApplication::translate("MovieSelection",
+                "The movie %1 has the name of a converted file of %2: converting would write over it.")
+                         .arg(QDir::toNativeSeparators(clash.source), QDir::toNativeSeparators(clash.movie));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The first movie on disk with a base owns it; the other movies of that
 // base show its converted file. Only pairs whose owner is converted now are
-// named: the others were settled at an earlier conversion.
-MovieSelection::Result MovieSelection::select(const QStringList &mediaFiles, const QString &projectFolder)
+// named: the others were settled at an earlier conversion. A movie that a
+// converted file would write over stops the whole selection.
+MovieSelection::Result MovieSelection::select(
+    const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD)
 {
     Result result;
+    result.clashes = clashes(mediaFiles, projectFolder, formatVCD);
+    if (!result.clashes.isEmpty())
+        return result;
     const bool invalid = !Preferences::getValidMPEGs(projectFolder);
     QHash<QString, QString> ownerOfBase;
     QList<SharedBase> shared;

@@ -22,16 +22,33 @@ public:
         bool operator==(const SharedBase &) const = default;
     };
 
+    // A movie whose converted files would be written where a movie of the
+    // media list is (itself, kept in the project folder as base.mpg, or
+    // another movie of the same base): converting it would destroy that
+    // movie, so nothing is converted until it is moved or renamed.
+    struct Clash
+    {
+        QString movie;
+        QString source; // the movie that would be written over
+
+        bool operator==(const Clash &) const = default;
+    };
+
     struct Result
     {
         QStringList workList; // movie paths in media-list order, each once
         QList<SharedBase> sharedBases; // those whose kept movie is in the work list
         QStringList missing; // movies of the list that are not on disk, each once
+        QList<Clash> clashes; // when not empty, the work list is empty
     };
 
-    static Result select(const QStringList &mediaFiles, const QString &projectFolder);
+    static Result select(const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD = true);
 
     // The movie is on disk and its `mpg` is missing, stale by the marker, or
     // strictly older than the movie.
     static bool needsConverting(const QString &movie, const QString &mpg, bool mpegsInvalid);
+
+    static QList<Clash> clashes(const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD);
+    // The refusal in words, one clash a line.
+    static QString clashText(const QList<Clash> &clashes);
 };

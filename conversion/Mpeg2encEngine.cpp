@@ -7,9 +7,10 @@ Mpeg2encEngine::Mpeg2encEngine(const ConversionSettings &settings)
     : mSettings(settings)
 { }
 
-StepResult Mpeg2encEngine::convertAudio(const MovieFiles &files, const AudioPreparation::Progress &progress) const
+StepResult Mpeg2encEngine::convertAudio(
+    const MovieFiles &files, const AudioPreparation::Progress &progress, const std::atomic_bool *stop) const
 {
-    return AudioPreparation::convertAudio(files, progress);
+    return AudioPreparation::convertAudio(files, progress, stop);
 }
 
 std::unique_ptr<VideoEncoder> Mpeg2encEngine::videoEncoder() const

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 constexpr int kStandardVCDRate = 1152;
@@ -63,6 +67,14 @@ void Multiplexer::removeLinks()
         QFile::remove(link(name));
 }
 
+QString Multiplexer::partPath(const MovieFiles &files)
+{
+    return files.mpg + QStringLiteral(".part");
+}
+
+// mplex writes under a name of its own in the same folder; only a finished
+// stream is renamed to base.mpg, so a crash or a kill leaves no base.mpg that
+// looks converted.
 StepResult Multiplexer::combine(const MovieFiles &files, int formatCode, const std::atomic_bool *stop)
 {
     if (stop && stop->load()) {
@@ -70,13 +82,14 @@ StepResult Multiplexer::combine(const MovieFiles &files, int formatCode, const s
         QFile::remove(files.mpg);
         return StepResult::stopped();
     }
+    const QString part = partPath(files);
     const bool withAudio = QFileInfo::exists(files.mp2);
     const QString video = PrivateTempDir::makeLink(QString::fromLatin1(kVideoLink), files.video);
     const QString audio = PrivateTempDir::makeLink(QString::fromLatin1(kAudioLink), files.mp2);
-    const QString output = PrivateTempDir::makeLink(QString::fromLatin1(kOutputLink), files.mpg);
+    const QString output = PrivateTempDir::makeLink(QString::fromLatin1(kOutputLink), part);
     ToolProcess::Result result;
-    if (!createEmpty(files.mpg))
-        result.error = tr("%1 could not be written.").arg(files.mpg);
+    if (!createEmpty(part))
+        result.error = tr("%1 could not be written.").arg(part);
     else if (video.isEmpty() || audio.isEmpty() || output.isEmpty())
         result.error = tr("The links for mplex could not be made in %1.").arg(PrivateTempDir::path());
     else
@@ -85,10 +98,12 @@ StepResult Multiplexer::combine(const MovieFiles &files, int formatCode, const s
     removeIntermediates(files);
     removeLinks();
     if (result.stopped || (stop && stop->load())) {
+        QFile::remove(part);
         QFile::remove(files.mpg);
         return StepResult::stopped();
     }
-    if (!result.succeeded() || QFileInfo(files.mpg).size() == 0) {
+    if (!result.succeeded() || QFileInfo(part).size() == 0) {
+        QFile::remove(part);
         QFile::remove(files.mpg);
         if (!result.started)
             return StepResult::failure(result.error);
@@ -98,9 +113,14 @@ StepResult Multiplexer::combine(const MovieFiles &files, int formatCode, const s
     // A generic stream is no disc track.
     const bool discStream
         = formatCode != Multiplexer::formatCode(true, true, 0) && formatCode != Multiplexer::formatCode(false, true, 0);
-    if (discStream && TrackPadding::padToMinimum(files.mpg) == TrackPadding::Result::WriteFailed) {
-        QFile::remove(files.mpg);
-        return StepResult::failure(tr("%1 could not be written.").arg(files.mpg));
+    if (discStream && TrackPadding::padToMinimum(part) == TrackPadding::Result::WriteFailed) {
+        QFile::remove(part);
+        return StepResult::failure(tr("%1 could not be written.").arg(part));
+    }
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(files.mpg).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        return StepResult::failure(tr("%1 could not be renamed to %2: %3").arg(part, files.mpg, why));
     }
     return StepResult::done();
 }

@@ -33,6 +33,9 @@ public:
     // multiplexing leaves no base.mpg either.
     static StepResult combine(const MovieFiles &files, int formatCode, const std::atomic_bool *stop);
 
+    // Where mplex writes until its stream is complete: base.mpg.part.
+    static QString partPath(const MovieFiles &files);
+
     // Removes base.wav, base.mp2 and the video stream, those that exist.
     static void removeIntermediates(const MovieFiles &files);
 

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -155,13 +156,19 @@ void MediaTree::invalidateImages(const QString &projectFolder)
     if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qWarning("invalidateImages: %s: %s", qPrintable(marker.fileName()), qPrintable(marker.errorString()));
     marker.close();
-    // Links are not followed: only the project's own image files go.
-    QDirIterator entries(projectFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (entry.suffix() == QLatin1String("img"))
-            QFile::remove(entry.filePath());
-    }
+    // Only what the image builder made goes: the TOC and the track files it
+    // names Kestrin_NN.img and Kestrin_NN_pregap.img, never another *.img.
+    QFile::remove(filePath(projectFolder, kImageTocFileName));
+    const QDir folder(projectFolder);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden))
+        if (isImageFileName(name))
+            QFile::remove(folder.filePath(name));
+}
+
+bool MediaTree::isImageFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Kestrin_[0-9]+(_pregap)?\\.img$"));
+    return pattern.match(name).hasMatch();
 }
 
 void MediaTree::validateImages(const QString &projectFolder)

@@ -27,6 +27,7 @@ class MediaTree : public QObject
 public:
     static constexpr const char *kTreeFileName = "Kestrin.tree";
     static constexpr const char *kInvalidImagesFileName = "Kestrin.invalidimages";
+    static constexpr const char *kImageTocFileName = "Kestrin.toc";
     static constexpr const char *kDefaultTreeResource = "InitInfo.plist";
     // Minutes of movie a disc holds.
     static constexpr int kVCDMinutes = 74;
@@ -64,9 +65,11 @@ public:
     // The names from the root down to the node, joined as path components.
     static QString fullPathToNode(const TreeNode *node);
 
-    // Marks the disc image out of date and deletes every "*.img" file in the
-    // project folder and below.
+    // Marks the disc image out of date and deletes it: Kestrin.toc and the
+    // track files the image builder made in the project folder.
     void invalidateImages(const QString &projectFolder);
+    // Whether a file name is one of the image builder's track files.
+    static bool isImageFileName(const QString &name);
     // The disc image is up to date again.
     void validateImages(const QString &projectFolder);
 

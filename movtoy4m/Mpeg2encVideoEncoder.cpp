@@ -40,6 +40,7 @@ bool Mpeg2encVideoEncoder::start(const OutputFormat &format, const QString &outp
     mEncoder = std::make_unique<ToolProcess>(EncoderCommand::program(),
         EncoderCommand::arguments(
             mSettings.formatVCD, mSettings.effectiveBitRate(), mSettings.quality, mSettings.interlaced, mLink));
+    mEncoder->setStopFlag(mStop);
     if (!mEncoder->start()) {
         *error = mEncoder->finish().error;
         return false;
@@ -64,6 +65,8 @@ VideoResult Mpeg2encVideoEncoder::finish(const VideoResult &streamed)
     mEncoder->closeWriteChannel();
     const ToolProcess::Result encoder = mEncoder->finish();
     removeLink();
+    if (encoder.stopped)
+        return { VideoResult::Status::Stopped, {} };
     if (!encoder.started)
         return VideoResult::failed(encoder.error);
     if (!encoder.succeeded()) {

@@ -19,6 +19,7 @@ public:
     explicit Mpeg2encVideoEncoder(const VideoSettings &settings);
     ~Mpeg2encVideoEncoder() override;
 
+    void setStopFlag(const std::atomic_bool *stop) override { mStop = stop; }
     bool start(const OutputFormat &format, const QString &outputPath, QString *error) override;
     bool encode(const FrameRecord &frame) override;
     VideoResult finish(const VideoResult &streamed) override;
@@ -30,4 +31,5 @@ private:
     std::unique_ptr<ToolProcess> mEncoder;
     QString mLink;
     QString mOutputPath;
+    const std::atomic_bool *mStop = nullptr;
 };

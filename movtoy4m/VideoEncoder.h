@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 class FrameRecord;
 
 // One movie's MPEG video encoder: takes the frames Kestrin placed, one by
@@ -14,6 +16,10 @@ class VideoEncoder
 {
 public:
     virtual ~VideoEncoder() = default;
+
+    // Stop, for an encoder that runs as a child program: it is ended even
+    // when it takes no more frames or never ends. Set before start().
+    virtual void setStopFlag(const std::atomic_bool *) { }
 
     // Starts a stream of frames of `format` into `outputPath`, which exists
     // and is empty. False, with the reason, when the encoder cannot start.

@@ -189,6 +189,11 @@ VideoResult VideoOutput::writeFrames(const FrameWriter& write)
     bool anyDrawn = false;
     for (;; ++mCurrentFrame) {
         const FrameResult frame = renderFrame(mCurrentFrame);
+        // After a read error the last picture would be repeated to the
+        // movie's claimed end and pass for the movie.
+        const QString readError = mMovie.readError();
+        if (!readError.isEmpty())
+            return VideoResult::failed(tr("The movie could not be read to its end: %1").arg(readError));
         if (frame == FrameResult::MovieEnded)
             break;
         ++framesRendered;
@@ -244,6 +249,8 @@ VideoResult VideoOutput::convert(VideoEncoder& encoder)
 VideoResult VideoOutput::runEncoder(VideoEncoder& encoder)
 {
     QString error;
+    // Stop also ends an encoder that takes no more frames or never ends.
+    encoder.setStopFlag(mStop);
     if (!encoder.start({ mFinalWidth, mFinalHeight, mFps1, mFps2 }, mOutputPath, &error))
         return VideoResult::failed(error);
     return encoder.finish(writeFrames([&encoder](const FrameRecord& frame) { return encoder.encode(frame); }));

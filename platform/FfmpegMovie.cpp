@@ -98,6 +98,11 @@ int64_t FfmpegMovie::streamTime(int64_t time) const
     return av_rescale_q(mFile->startTime(), AV_TIME_BASE_Q, base) + av_rescale_q(time, kMovieTimeBase, base);
 }
 
+QString FfmpegMovie::readError() const
+{
+    return mFile->readError();
+}
+
 bool FfmpegMovie::renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine)
 {
     if (!startDecoder())

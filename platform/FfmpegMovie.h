@@ -24,6 +24,7 @@ public:
     bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) override;
     bool endsBefore(int64_t time) override;
     void keepFieldsAtFrameRate(int rate1, int rate2) override;
+    QString readError() const override;
     ExportResult exportSound(
         const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error = nullptr) override;
 

@@ -66,6 +66,11 @@ public:
     // keeps the fields instead: called before the first frame is rendered.
     virtual void keepFieldsAtFrameRate(int rate1, int rate2) = 0;
 
+    // Why reading the movie's file stopped before its real end (an I/O
+    // error), or empty. Frames drawn after that repeat the last picture, so
+    // whoever converts the movie must fail it instead.
+    virtual QString readError() const { return {}; }
+
     enum class ExportResult { Done, Aborted, NoSound, Failed };
 
     // Writes the first enabled sound track to `wavPath` as 16-bit PCM

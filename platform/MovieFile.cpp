@@ -203,6 +203,7 @@ bool MovieFile::rewind()
     if (!mHasRead)
         return true;
     mHasRead = false;
+    mReadError.clear();
     // Files without a time index can still be read again from their first byte.
     return av_seek_frame(mContext.get(), -1, startTime(), AVSEEK_FLAG_BACKWARD) >= 0
         || av_seek_frame(mContext.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
@@ -221,8 +222,25 @@ bool MovieFile::readPacket(AVPacket *packet)
         const int status = av_read_frame(mContext.get(), packet);
         if (status >= 0)
             return true;
-        if (status != AVERROR(EAGAIN))
+        if (status != AVERROR(EAGAIN)) {
+            noteReadError(status);
             return false;
+        }
     }
     return false;
+}
+
+// A demuxer often answers "end of file" when its input failed: the input's
+// own error tells the real end from a failing disk.
+void MovieFile::noteReadError(int status)
+{
+    const AVIOContext *input = mContext->pb;
+    int error = status == AVERROR_EOF ? 0 : status;
+    if (input && input->error < 0 && input->error != AVERROR_EOF)
+        error = input->error;
+    if (error == 0 || !mReadError.isEmpty())
+        return;
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    mReadError = QString::fromLocal8Bit(text);
 }

@@ -50,6 +50,9 @@ public:
 
     // The next packet of any stream read; false at the end or on a read error.
     bool readPacket(AVPacket *packet);
+    // Why reading stopped before the end of the file, or empty when it
+    // reached the real end (or has not stopped).
+    QString readError() const { return mReadError; }
 
 private:
     explicit MovieFile(const QString &path);
@@ -58,10 +61,12 @@ private:
     bool isEnabled(const AVStream *stream) const;
     int64_t streamEnd(const AVStream *stream) const;
     static int interruptCallback(void *opaque);
+    void noteReadError(int status);
 
     QString mPath;
     FormatContextPtr mContext;
     bool mHasRead = false; // packets were read since opening or rewinding
+    QString mReadError;
     // Reading a hostile header may not take longer than this.
     std::chrono::steady_clock::time_point mDeadline;
 };

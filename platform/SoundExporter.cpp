@@ -49,11 +49,18 @@ Movie::ExportResult SoundExporter::run(const QString &wavPath, const Progress &p
         return Movie::ExportResult::Failed;
     }
     Movie::ExportResult result = decodeAll(progress);
+    if (result == Movie::ExportResult::Done && !mFile->readError().isEmpty()) {
+        if (error)
+            *error = tr("The movie could not be read to its end: %1").arg(mFile->readError());
+        mWriter->discard();
+        return Movie::ExportResult::Failed;
+    }
+    // A track with packets of which not one decodes is damaged, not silent.
     if (result == Movie::ExportResult::Done && mWriter->framesWritten() == 0) {
         if (error)
             *error = tr("The movie's sound could not be decoded.");
         mWriter->discard();
-        return Movie::ExportResult::NoSound;
+        return mPacketsSent > 0 ? Movie::ExportResult::Failed : Movie::ExportResult::NoSound;
     }
     if (result == Movie::ExportResult::Done && progress && progress(100))
         result = Movie::ExportResult::Aborted;
@@ -125,6 +132,7 @@ bool SoundExporter::readAndSend()
     while (packet && mFile->readPacket(packet.get())) {
         if (packet->stream_index == mStreamIndex) {
             avcodec_send_packet(mCodec.get(), packet.get());
+            ++mPacketsSent;
             return true;
         }
         av_packet_unref(packet.get());

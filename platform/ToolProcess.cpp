@@ -30,6 +30,7 @@ ToolProcess::ToolProcess(const QString &program, const QStringList &arguments)
     , mArguments(arguments)
     , mProcess(std::make_unique<QProcess>())
     , mStopSignal(SIGTERM)
+    , mStopGraceMs(kGraceMs)
 { }
 
 ToolProcess::~ToolProcess()
@@ -50,6 +51,10 @@ void ToolProcess::setStopFlag(const std::atomic_bool *stop)
 void ToolProcess::setStopSignal(int signal)
 {
     mStopSignal = signal;
+}
+void ToolProcess::setStopGrace(int milliseconds)
+{
+    mStopGraceMs = milliseconds;
 }
 void ToolProcess::setSeparateErrorChannel(bool separate)
 {
@@ -203,7 +208,7 @@ void ToolProcess::stop()
         ::kill(pid_t(pid), mStopSignal);
     else
         mProcess->terminate();
-    if (mProcess->waitForFinished(kGraceMs))
+    if (mProcess->waitForFinished(mStopGraceMs))
         return;
     mProcess->terminate();
     if (!mProcess->waitForFinished(kGraceMs)) {

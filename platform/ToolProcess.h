@@ -46,6 +46,9 @@ public:
     // Signal used to ask the child to stop before terminating it (SIGTERM by
     // default; cdrdao wants SIGQUIT).
     void setStopSignal(int signal);
+    // How long the child has after that signal before it is terminated
+    // (3 s by default; cdrdao needs a minute to leave the drive usable).
+    void setStopGrace(int milliseconds);
     // Separate stdout from stderr: only stdout is read as lines and written
     // to `output`, stderr is kept for the failure message.
     void setSeparateErrorChannel(bool separate);
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<QProcess> mProcess;
     const std::atomic_bool *mStop = nullptr;
     int mStopSignal;
+    int mStopGraceMs;
     bool mSeparateErrors = false;
     bool mStopped = false;
     QByteArray mPending;

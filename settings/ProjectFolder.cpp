@@ -5,7 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 bool ProjectFolder::isProjectFolder(const QString &folder)
 {
@@ -60,26 +66,64 @@ bool ProjectFolder::createProject(const QString &path, Preferences &preferences,
 {
     preferences.setProjectDefaults();
     const bool made = replaceWithEmptyFolder(path);
-    if (made)
+    if (made) {
+        takeLock(path);
         preferences.projectSettingsSave(path);
+    }
     // The old project's tree goes even when the new one cannot be written.
     tree.flushTree(path);
-    if (made)
-        takeLock(path);
     return made;
 }
 
-void ProjectFolder::takeLock(const QString &folder)
+namespace {
+
+int openLockFile(const QString &folder, int flags)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kLockFileName)));
+    return ::open(path.constData(), flags | O_CLOEXEC, 0644);
+}
+
+} // namespace
+
+ProjectFolder::~ProjectFolder()
 {
     releaseLock();
-    auto file = std::make_unique<QFile>(QDir(folder).filePath(QString::fromLatin1(kLockFileName)));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QFile::remove(file->fileName());
-    mLockFile = std::move(file);
+}
+
+ProjectFolder::Lock ProjectFolder::takeLock(const QString &folder)
+{
+    releaseLock();
+    const int fd = openLockFile(folder, O_RDWR | O_CREAT);
+    if (fd < 0)
+        return Lock::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? Lock::InUse : Lock::Unavailable;
+    }
+    mLockFd = fd;
+    return Lock::Taken;
 }
 
 void ProjectFolder::releaseLock()
 {
-    mLockFile.reset();
+    if (mLockFd >= 0)
+        ::close(mLockFd);
+    mLockFd = -1;
+}
+
+bool ProjectFolder::isInUse(const QString &folder)
+{
+    const int fd = openLockFile(folder, O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
+}
+
+QString ProjectFolder::inUseMessage(const QString &folder)
+{
+    return QCoreApplication::translate("ProjectFolder", "The project folder %1 is in use by another Kestrin.")
+        .arg(QDir::toNativeSeparators(folder));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -36,13 +35,29 @@ public:
     // made; the tree is the default tree all the same.
     bool createProject(const QString &path, Preferences &preferences, MediaTree &tree);
 
-    // Releases any lock held, then opens folder/"Kestrin.lock" for writing
-    // and removes the file at once: the open handle is the lock. Without a
-    // writable folder there is no lock handle.
-    void takeLock(const QString &folder);
+    enum class Lock {
+        Taken,
+        InUse, // another Kestrin has the project open
+        Unavailable, // no lock file can be made there (a read-only folder)
+    };
+
+    ProjectFolder() = default;
+    ~ProjectFolder();
+    ProjectFolder(const ProjectFolder &) = delete;
+    ProjectFolder &operator=(const ProjectFolder &) = delete;
+
+    // Releases any lock held, then takes an advisory lock (flock) on
+    // folder/"Kestrin.lock", made when missing and kept afterwards. The
+    // system frees the lock when the process ends, crash or not.
+    Lock takeLock(const QString &folder);
     void releaseLock();
-    bool holdsLock() const { return mLockFile != nullptr; }
+    bool holdsLock() const { return mLockFd >= 0; }
+
+    // Whether another Kestrin holds the folder's lock now.
+    static bool isInUse(const QString &folder);
+    // The refusal given when it does.
+    static QString inUseMessage(const QString &folder);
 
 private:
-    std::unique_ptr<QFile> mLockFile;
+    int mLockFd = -1;
 };

@@ -37,18 +37,23 @@ void KestrinBatch::stop()
         mStopCurrentStep();
 }
 
-bool KestrinBatch::openProject(const QString &folder)
+KestrinBatch::ExitCode KestrinBatch::openProject(const QString &folder)
 {
     const QString path = QFileInfo(folder).absoluteFilePath();
     if (!ProjectFolder::isProjectFolder(path)) {
         warn(tr("%1 is no Kestrin project folder: it holds no %2.")
                  .arg(path, QString::fromLatin1(ProjectFolder::kTreeFileName)));
-        return false;
+        return UsageError;
     }
     const QString unreadable = whyUnreadable(path);
     if (!unreadable.isEmpty()) {
         warn(unreadable);
-        return false;
+        return UsageError;
+    }
+    // A project in use is refused like an unreadable one: nothing was done.
+    if (mProjectFolder.takeLock(path) == ProjectFolder::Lock::InUse) {
+        warn(ProjectFolder::inUseMessage(path));
+        return UsageError;
     }
     mSettings.setProjectFolder(path);
     mTree.loadFromFile(QDir(path).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName)));
@@ -60,7 +65,7 @@ bool KestrinBatch::openProject(const QString &folder)
     say(tr("encoder: %1").arg(mSettings.encoder()));
     if (mSettings.menuTab() != 0)
         say(tr("menus on the disc: %1").arg(mMenus.count()));
-    return true;
+    return Succeeded;
 }
 
 // A disc made from part of a tree, or from settings that could not be read,
@@ -237,7 +242,12 @@ bool KestrinBatch::convert()
     }
     if (estimate.overflows())
         warn(tr("warning: %1").arg(DiscLimits::overflowText(estimate)));
-    const MovieSelection::Result selection = MovieSelection::select(mediaList, folder);
+    const MovieSelection::Result selection = MovieSelection::select(mediaList, folder, mSettings.formatVCD());
+    if (!selection.clashes.isEmpty()) {
+        warn(tr("convert failed: %1 Move that movie out of the project folder, or rename it; nothing was converted.")
+                 .arg(MovieSelection::clashText(selection.clashes)));
+        return false;
+    }
     for (const QString &movie : selection.missing)
         warn(tr("warning: %1 is missing; it is not converted.").arg(movie));
     for (const MovieSelection::SharedBase &shared : selection.sharedBases)
@@ -350,8 +360,9 @@ bool KestrinBatch::burn(const QString &recorder)
         return false;
     }
     const QString folder = mSettings.projectFolder();
-    if (!BurnJob::projectHasDiscImage(folder)) {
-        warn(tr("burn failed: the project holds no disc image; build it first."));
+    const QString refusal = BurnJob::whyNotBurnable(folder);
+    if (!refusal.isEmpty()) {
+        warn(tr("burn failed: %1").arg(refusal));
         return false;
     }
     // The preferences choose the engine, as in the window.
@@ -360,7 +371,9 @@ bool KestrinBatch::burn(const QString &recorder)
     say(tr("burn: %1 with %2").arg(job.recorderName(), BurnEngineChoice::name(job.engine())));
     followBurn(job);
     mStopCurrentStep = [&job] { job.stop(); };
+    mBurning = true;
     const DiscJobResult result = job.run();
+    mBurning = false;
     mStopCurrentStep = nullptr;
     mProgress.endStep();
     if (result.succeeded()) {

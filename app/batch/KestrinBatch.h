@@ -43,9 +43,10 @@ public:
 
     explicit KestrinBatch(BatchProgress::Style style = BatchProgress::Style::Lines, QObject *parent = nullptr);
 
-    // False, with a message printed, when the folder is no project folder
-    // or its tree or settings cannot be read.
-    bool openProject(const QString &folder);
+    // UsageError when the folder is no project folder, StepFailed when
+    // another Kestrin has it open (then nothing in it is touched), each with
+    // a message printed; Succeeded when it is open, and locked for this run.
+    ExitCode openProject(const QString &folder);
     // Makes `folder` a new project as New does, then adds the movies and
     // folders as a drop at the top level of its tree would, each folder
     // searched into a group, and saves the tree. False, with a message
@@ -60,6 +61,8 @@ public:
     // Stop: the running step ends cleanly and no further step starts.
     void stop();
     bool stopRequested() const { return mStopRequested; }
+    // Whether a disc is being written: a request to end waits for that.
+    bool isBurning() const { return mBurning; }
 
     // News, and problems, on standard error.
     void say(const QString &line) { mProgress.say(line); }
@@ -85,4 +88,5 @@ private:
     KestrinMenu mMenus;
     std::function<void()> mStopCurrentStep;
     bool mStopRequested = false;
+    bool mBurning = false;
 };

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -120,11 +121,19 @@ int main(int argc, char *argv[])
 
     KestrinBatch batch(BatchProgress::styleFor(parser.isSet(options.quiet)));
     // Ctrl-C, or the end of a session or a job: the running step stops
-    // cleanly, its half-made files and the temporary folder are removed.
-    // A second one ends the program at once.
+    // cleanly, its half-made files and the temporary folder are removed;
+    // during a burn it waits for the burn's end. A second one ends the
+    // program at once.
     bool interrupted = false;
     TerminationSignals stopSignals;
-    QObject::connect(&stopSignals, &TerminationSignals::received, [&batch, &interrupted] {
+    QObject::connect(&stopSignals, &TerminationSignals::received, [&batch, &interrupted](int signalNumber) {
+        // Stopping a burn ruins the disc: the end of a session or of the
+        // terminal waits for the burn's end. Ctrl-C is the batch's own Stop.
+        if (batch.isBurning() && signalNumber != SIGINT) {
+            batch.print(QCoreApplication::translate("main",
+                "a disc is being written: kestrin-batch ends when the burn is over (a second signal ends it at once)"));
+            return;
+        }
         interrupted = true;
         if (!batch.stopRequested()) {
             batch.say(text("stopping..."));
@@ -137,8 +146,10 @@ int main(int argc, char *argv[])
             return KestrinBatch::UsageError;
         if (parser.isSet(options.newOnly) && !interrupted)
             return KestrinBatch::Succeeded;
-    } else if (!batch.openProject(parser.positionalArguments().first())) {
-        return KestrinBatch::UsageError;
+    } else {
+        const KestrinBatch::ExitCode opened = batch.openProject(parser.positionalArguments().first());
+        if (opened != KestrinBatch::Succeeded)
+            return opened;
     }
     bool succeeded = true;
     if ((both || parser.isSet(options.convert)) && !interrupted)

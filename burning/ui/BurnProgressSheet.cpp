@@ -58,7 +58,7 @@ void BurnProgressSheet::setTest(bool test)
     mTestNotice->setVisible(test);
 }
 
+// Escape and the window's close button do nothing: a burn is stopped only by
+// its Stop button, and the sheet goes by itself when the burn has ended.
 void BurnProgressSheet::reject()
-{
-    emit stopClicked();
-}
+{ }

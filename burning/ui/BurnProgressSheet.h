@@ -8,8 +8,8 @@ class QPushButton;
 struct BurnProgress;
 
 // The sheet shown while a disc is burned: the recorder's name, the bar, the
-// step and Stop. Escape means Stop: the sheet closes only when the burn has
-// ended.
+// step and Stop. Only Stop stops the burn: Escape and the close button do
+// nothing, and the sheet closes when the burn has ended.
 class BurnProgressSheet : public QDialog
 {
     Q_OBJECT

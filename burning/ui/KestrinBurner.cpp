@@ -61,12 +61,11 @@ void KestrinBurner::startBurn()
 
 bool KestrinBurner::readyToBurn()
 {
-    if (BurnJob::projectHasDiscImage(currentProjectFolder()))
+    const QString refusal = BurnJob::whyNotBurnable(currentProjectFolder());
+    if (refusal.isEmpty())
         return true;
-    mCantBurnSheet
-        = MessageSheet::make(mVCDWindow, QStringLiteral("mCantBurnSheet"), tr("There is no disc image to burn."),
-            tr("Build the disc image first (Build Image in "
-               "the Disc menu), then burn it."));
+    mCantBurnSheet = MessageSheet::make(mVCDWindow, QStringLiteral("mCantBurnSheet"),
+        tr("The disc image cannot be burned."), refusal + QLatin1Char(' ') + tr("Build Image is in the Disc menu."));
     connect(mCantBurnSheet, &QDialog::finished, this, &KestrinBurner::cantburnPanelDidEnd);
     mCantBurnSheet->open();
     return false;
@@ -117,6 +116,24 @@ void KestrinBurner::burnWithTheLayer()
     mBurnProgressPanel->setVerboseProgressStatus(true);
     mBurnProgressPanel->setDelegate(this);
     mBurnProgressPanel->beginProgressSheetForBurn(mJob->burnObject(), *mJob->layout(), mVCDWindow);
+    mWriting = true;
+    connect(mBurnProgressPanel->job(), &DiscJob::finished, this, &KestrinBurner::setWritingEnded);
+}
+
+void KestrinBurner::setWritingEnded()
+{
+    if (std::exchange(mWriting, false))
+        emit writingEnded();
+}
+
+void KestrinBurner::stopWriting()
+{
+    if (!mWriting)
+        return;
+    if (mBurnProgressPanel && mBurnProgressPanel->job())
+        mBurnProgressPanel->job()->stop();
+    else
+        burnPanelStop();
 }
 
 void KestrinBurner::burnProgressPanelDidFinish(DRBurnProgressPanel *panel)
@@ -141,6 +158,7 @@ void KestrinBurner::burnWithCdrdao()
     connect(mJob.get(), &BurnJob::progressChanged, this, &KestrinBurner::setBurnProgress);
     connect(mJob.get(), &BurnJob::finished, this, &KestrinBurner::burnDone);
     mBurnProgressSheet->open();
+    mWriting = true;
     mJob->start();
 }
 
@@ -172,6 +190,7 @@ void KestrinBurner::burnDone(const DiscJobResult &result)
     // Its finished() is what brought us here.
     const bool test = mJob->burnObject()->isTest();
     mJob.release()->deleteLater();
+    setWritingEnded();
     emit burnFinished(result);
     if (result.succeeded() && test) {
         QMessageBox *sheet

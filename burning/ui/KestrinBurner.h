@@ -64,6 +64,11 @@ public:
     void burnProgressPanelDidFinish(DRBurnProgressPanel *panel) override;
 
     bool isBurning() const { return mJob != nullptr; }
+    // Whether a disc is being written now: from the burn's start to the end
+    // of its writing, before its outcome sheet is closed.
+    bool isWriting() const { return mWriting; }
+    // Stops the writing as the sheet's Stop button does.
+    void stopWriting();
     // The sheets and the job while they are up (for whoever drives the window).
     DRBurnSetupPanel *setupPanel() const;
     DRBurnProgressPanel *burnProgressPanel() const { return mBurnProgressPanel; }
@@ -78,6 +83,8 @@ public:
 signals:
     // Every burn's end, failed and stopped ones included.
     void burnFinished(const DiscJobResult &result);
+    // The writing has ended, however, whether or not its sheet is still up.
+    void writingEnded();
     void ejectFinished();
 
 private slots:
@@ -93,6 +100,7 @@ private:
     void ejectDidEnd(const QStringList &failures);
     void setBurnProgress(const BurnProgress &progress);
     void burnDone(const DiscJobResult &result);
+    void setWritingEnded();
     QString currentProjectFolder();
 
     QWidget *mVCDWindow;
@@ -107,4 +115,5 @@ private:
     QPointer<QMessageBox> mCantBurnSheet;
     QPointer<QMessageBox> mEjectFailedSheet;
     RecorderSource mRecorderSource;
+    bool mWriting = false;
 };

@@ -146,7 +146,8 @@ void BuildMPEG::askBeforeConverting(const std::function<void()> &next)
         mQuestions.append({ QStringLiteral("mDiscFullSheet"), tr("The movies may not fit on the disc."),
             DiscLimits::overflowText(estimate), tr("Disc too small"), {} });
     const QString signature = treeSignature(mediaFiles);
-    const MovieSelection::Result selection = MovieSelection::select(mediaFiles, mCurrentProjectFolder);
+    const MovieSelection::Result selection
+        = MovieSelection::select(mediaFiles, mCurrentProjectFolder, mSettings->formatVCD());
     if (!selection.sharedBases.isEmpty() && signature != mSharedBasesAnswered) {
         QStringList pairs;
         for (const MovieSelection::SharedBase &shared : selection.sharedBases)
@@ -210,11 +211,27 @@ void BuildMPEG::startBuild1(bool showNoMovies)
     }
     QStringList mediaFiles;
     mMP3DataSourceInstance->getMediaFiles(nullptr, mediaFiles);
-    const MovieSelection::Result selection = MovieSelection::select(mediaFiles, mCurrentProjectFolder);
-    if (selection.workList.isEmpty())
+    const MovieSelection::Result selection
+        = MovieSelection::select(mediaFiles, mCurrentProjectFolder, mSettings->formatVCD());
+    if (!selection.clashes.isEmpty())
+        showClashSheet(MovieSelection::clashText(selection.clashes));
+    else if (selection.workList.isEmpty())
         nothingToConvert(showNoMovies, mediaFiles.isEmpty(), selection.missing);
     else
         startConversion(selection.workList);
+}
+
+// Nothing is converted: the chain ends here, and the user moves or renames
+// the movie named.
+void BuildMPEG::showClashSheet(const QString &text)
+{
+    mConvertImageBurn = false;
+    mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mClashSheet"),
+        tr("A movie of the project would be written over by a converted file. Nothing was converted."),
+        text + QStringLiteral("\n\n")
+            + tr("Move that movie out of the project folder, or rename it, then convert again."));
+    mMessageSheet->setWindowTitle(tr("Movie in the way"));
+    mMessageSheet->open();
 }
 
 // Says what is true: no movies at all, movies missing from the disk, or

@@ -90,6 +90,7 @@ private:
     void startConversion(const QStringList &workList);
     void nothingToConvert(bool showNoMovies, bool noMovies, const QStringList &missing);
     void showNothingToConvert(const QString &text, const QString &informative);
+    void showClashSheet(const QString &text);
     void showFailureSheet(const ConversionReport &report);
 
     QWidget *mKestrinWindow;

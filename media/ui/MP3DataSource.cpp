@@ -4,6 +4,7 @@
 #include "media/MediaTree.h"
 #include "media/SimpleNodeData.h"
 #include "media/SimpleTreeNode.h"
+#include "media/SourceFiles.h"
 #include "media/ui/ImageAndTextCell.h"
 #include "media/ui/MP3OutlineView.h"
 #include "media/ui/MediaDrop.h"
@@ -417,9 +418,12 @@ void MP3DataSource::deleteSelections()
     if (selected.isEmpty())
         return;
     const QString projectFolder = mSettings ? mSettings->projectFolder() : QString();
+    QStringList mediaFiles;
+    mMediaTree->getMediaFiles(nullptr, mediaFiles);
+    const SourceFiles sources(mediaFiles);
     for (const TreeNode *node : selected) {
         emit pathChanged(MediaTree::fullPathToNode(node), QString());
-        deleteConvertedMovie(projectFolder, SimpleTreeNode::nameOf(node));
+        deleteConvertedMovie(projectFolder, SimpleTreeNode::nameOf(node), sources);
     }
     if (!projectFolder.isEmpty())
         mMediaTree->invalidateImages(projectFolder);
@@ -432,13 +436,17 @@ void MP3DataSource::deleteSelections()
 }
 
 // The converted movie of a node is named by the last part of its name, less
-// its extension, with ".mpg": "trip.mpg" for /Users/ann/trip.mov.
-void MP3DataSource::deleteConvertedMovie(const QString &projectFolder, const QString &name) const
+// its extension, with ".mpg": "trip.mpg" for /Users/ann/trip.mov. A movie
+// of the tree kept under that name is the user's, not a converted file.
+void MP3DataSource::deleteConvertedMovie(
+    const QString &projectFolder, const QString &name, const SourceFiles &sources) const
 {
     const QString base = QFileInfo(PathNames::lastPathComponent(name)).completeBaseName();
     if (projectFolder.isEmpty() || base.isEmpty())
         return;
-    QFile::remove(QDir(projectFolder).filePath(base + QStringLiteral(".mpg")));
+    const QString converted = QDir(projectFolder).filePath(base + QStringLiteral(".mpg"));
+    if (!sources.contains(converted))
+        QFile::remove(converted);
 }
 
 // Sorted in place: the view keeps its open groups and its selection.

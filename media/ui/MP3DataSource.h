@@ -13,6 +13,7 @@ class MediaDrop;
 class MediaTree;
 class MP3OutlineView;
 class SettingsModel;
+class SourceFiles;
 class TreeNode;
 
 // The media tree as the tree view sees it, and the commands that edit it:
@@ -124,7 +125,7 @@ private:
     bool rename(const QModelIndex &index, const QString &typedName);
     bool setExpandable(const QModelIndex &index, bool expandable);
     void addNewDataToSelection(std::unique_ptr<TreeNode> node);
-    void deleteConvertedMovie(const QString &projectFolder, const QString &name) const;
+    void deleteConvertedMovie(const QString &projectFolder, const QString &name, const SourceFiles &sources) const;
     void refuse();
 
     MediaTree *mMediaTree;

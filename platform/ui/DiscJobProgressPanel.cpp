@@ -67,9 +67,12 @@ void DiscJobProgressPanel::beginWithJob(DiscJob *job, QWidget *window)
     mJob->start();
 }
 
+// Escape and the window's close button only close an ended job's sheet: a
+// stray key must not ruin a disc. Stop is the button.
 void DiscJobProgressPanel::reject()
 {
-    stopOrClose();
+    if (mFinished)
+        stopOrClose();
 }
 
 void DiscJobProgressPanel::showProgress(double percent, const QString &status)

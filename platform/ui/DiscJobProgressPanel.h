@@ -27,7 +27,8 @@ public:
     bool isFinished() const { return mFinished; }
     QString outcomeText() const;
 
-    // While the job runs, closing the window asks it to stop instead.
+    // Escape or closing the window: ignored while the job runs (only Stop
+    // stops it), closes the sheet once the job has ended.
     void reject() override;
 
 protected:

@@ -7,8 +7,10 @@
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "settings/Preferences.h"
+#include "settings/ProjectFolder.h"
 #include "settings/SettingsModel.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -141,7 +143,8 @@ private slots:
 
         QTRY_COMPARE(mSettings->projectFolder(), folder);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList({ QStringLiteral("Kestrin.settings"), QStringLiteral("Kestrin.tree") }));
+            QStringList({ QStringLiteral("Kestrin.lock"), QStringLiteral("Kestrin.settings"),
+                QStringLiteral("Kestrin.tree") }));
         QVERIFY(QFile::exists(outside + QStringLiteral("/keep.txt")));
         QVERIFY(mController->holdsLock());
         QCOMPARE(mWindow->mCurrentProjectField->text(), folder);
@@ -225,7 +228,7 @@ private slots:
         QVERIFY(!mController->holdsLock());
     }
 
-    void openingAProjectLoadsItsSettingsAndReleasesNoLockFile()
+    void openingAProjectLoadsItsSettingsAndLocksIt()
     {
         const QString folder = path(QStringLiteral("Existing"));
         QDir().mkpath(folder);
@@ -239,8 +242,61 @@ private slots:
         openProject(folder);
         QTRY_COMPARE(mSettings->projectFolder(), folder);
         QCOMPARE(mSettings->title(), QStringLiteral("HOLIDAY"));
-        QVERIFY(!QFile::exists(folder + QStringLiteral("/Kestrin.lock")));
         QVERIFY(mController->holdsLock());
+        QVERIFY(ProjectFolder::isInUse(folder));
+    }
+
+    // Another Kestrin has the folder open: opening it, or making a new
+    // project over it, is refused with the folder named, and nothing in it
+    // changes.
+    void aProjectInUseIsRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<bool>("asNew");
+        QTest::addColumn<QString>("alertName");
+        QTest::newRow("Open") << false << "mInUseAlert";
+        QTest::newRow("New over it") << true << "mReplaceAlert";
+    }
+
+    void aProjectInUseIsRefusedAndLeftAlone()
+    {
+        QFETCH(bool, asNew);
+        QFETCH(QString, alertName);
+        const QString folder = path(QStringLiteral("Busy \"one\""));
+        QDir().mkpath(folder);
+        QVERIFY(PropertyList::writeXmlFile(folder + QStringLiteral("/Kestrin.tree"),
+            QVariantMap {
+                { QStringLiteral("Group"), QStringLiteral("Busy") }, { QStringLiteral("Entries"), QVariantList() } }));
+        QVERIFY(PropertyList::writeXmlFile(folder + QStringLiteral("/Kestrin.settings"), Preferences::defaultRecord()));
+        ProjectFolder otherKestrin;
+        QCOMPARE(otherKestrin.takeLock(folder), ProjectFolder::Lock::Taken);
+        const auto snapshot = [&folder] {
+            QStringList entries;
+            for (const QFileInfo &entry :
+                QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                QFile file(entry.filePath());
+                entries << entry.fileName() + QLatin1Char(' ') + entry.lastModified().toString(Qt::ISODateWithMs)
+                        + QLatin1Char(' ')
+                        + QString::fromLatin1(
+                            (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()).toBase64());
+            }
+            return entries;
+        };
+        const QStringList before = snapshot();
+
+        if (asNew)
+            newProject(folder);
+        else
+            openProject(folder);
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = mWindow->findChild<QMessageBox *>(alertName)) && alert->isVisible());
+        QCOMPARE(alert->text(), ProjectFolder::inUseMessage(folder));
+        QVERIFY(alert->text().contains(folder));
+        QVERIFY(!alert->button(QMessageBox::Yes));
+        alert->button(QMessageBox::Ok)->click();
+        waitForSelectPanel();
+        QVERIFY(mSettings->projectFolder().isEmpty());
+        QVERIFY(!mController->holdsLock());
+        QCOMPARE(snapshot(), before);
     }
 
     void newProjectTakesThePreferencesButKeepsSomeControls()

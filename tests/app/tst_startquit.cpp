@@ -1,6 +1,7 @@
 #include "common/Fixtures.h"
 #include "common/TestProject.h"
 #include "platform/PropertyList.h"
+#include "settings/ProjectFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,18 +111,19 @@ private slots:
         const QString tree = project.file(QStringLiteral("Kestrin.tree"));
         const QString lock = project.file(QStringLiteral("Kestrin.lock"));
         start({ project.folder() });
-        // The project is open when its lock is held: a removed file kept open.
-        QTRY_VERIFY2_WITH_TIMEOUT(openFiles().contains(lock + QStringLiteral(" (deleted)")),
+        // The project is open when its lock is held: the lock file, open and
+        // locked against a second Kestrin.
+        QTRY_VERIFY2_WITH_TIMEOUT(openFiles().contains(lock),
             qPrintable(openFiles().join(QLatin1Char('\n')) + QString::fromUtf8(mKestrin->readAllStandardError())),
             kTimeoutMs);
-        QVERIFY(!QFile::exists(lock));
+        QVERIFY(ProjectFolder::isInUse(project.folder()));
 
         // Only a quit through the program writes the tree back.
         QVERIFY(QFile::remove(tree));
         stopAndCheckItEndedCleanly();
         QVERIFY(QFile::exists(tree));
         QVERIFY(QFile::exists(project.file(QStringLiteral("Kestrin.settings"))));
-        QVERIFY(!QFile::exists(lock));
+        QVERIFY(!ProjectFolder::isInUse(project.folder()));
     }
 
     // As a file manager starts it for movies chosen with "Open With": a

@@ -2,6 +2,7 @@
 
 #include "platform/ToolProcess.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -35,9 +36,12 @@ QStringList descriptorLines(const QString &output)
 
 } // namespace
 
+// Run in the TOC's folder, as cdrdao is: that is where its relative file
+// names are.
 VcdInfo VcdInfo::readImage(const QString &tocPath)
 {
-    return readFrom(QStringLiteral("--toc-file=") + tocPath);
+    const QFileInfo toc(tocPath);
+    return readFrom(QStringLiteral("--toc-file=") + toc.fileName(), toc.absolutePath());
 }
 
 VcdInfo VcdInfo::readCueImage(const QString &cuePath)
@@ -45,11 +49,11 @@ VcdInfo VcdInfo::readCueImage(const QString &cuePath)
     return readFrom(QStringLiteral("--cue-file=") + cuePath);
 }
 
-VcdInfo VcdInfo::readFrom(const QString &sourceOption)
+VcdInfo VcdInfo::readFrom(const QString &sourceOption, const QString &workingFolder)
 {
     VcdInfo info;
-    const ToolProcess::Result result
-        = ToolProcess::run(QStringLiteral("vcd-info"), { sourceOption, QStringLiteral("-p"), QStringLiteral("-I") });
+    const ToolProcess::Result result = ToolProcess::run(QStringLiteral("vcd-info"),
+        { sourceOption, QStringLiteral("-p"), QStringLiteral("-I") }, {}, nullptr, workingFolder);
     info.output = result.output;
     info.id = quotedField(result.output, QStringLiteral("ID"));
     info.albumId = quotedField(result.output, QStringLiteral("album id"));

@@ -24,5 +24,5 @@ struct VcdInfo
     static VcdInfo readCueImage(const QString &cuePath);
 
 private:
-    static VcdInfo readFrom(const QString &sourceOption);
+    static VcdInfo readFrom(const QString &sourceOption, const QString &workingFolder = {});
 };

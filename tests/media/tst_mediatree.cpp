@@ -11,16 +11,16 @@
 
 namespace {
 
-QVariantMap group(const QString& name, const QVariantList& entries)
+QVariantMap group(const QString &name, const QVariantList &entries)
 {
     return { { QStringLiteral("Group"), name }, { QStringLiteral("Entries"), entries } };
 }
 
 // A media tree holding the tree of `dictionary`.
-std::unique_ptr<MediaTree> mediaTree(const QVariantMap& dictionary, SettingsModel* settings = nullptr)
+std::unique_ptr<MediaTree> mediaTree(const QVariantMap &dictionary, SettingsModel *settings = nullptr)
 {
     auto tree = std::make_unique<MediaTree>(settings);
-    TreeNode* root = tree->treeData();
+    TreeNode *root = tree->treeData();
     while (root->numberOfChildren() > 0)
         root->removeChild(root->firstChild());
     auto built = SimpleTreeNode::treeFromDictionary(dictionary);
@@ -30,15 +30,15 @@ std::unique_ptr<MediaTree> mediaTree(const QVariantMap& dictionary, SettingsMode
     return tree;
 }
 
-QStringList names(const QList<TreeNode*>& nodes)
+QStringList names(const QList<TreeNode *> &nodes)
 {
     QStringList list;
-    for (const TreeNode* node : nodes)
+    for (const TreeNode *node : nodes)
         list << SimpleTreeNode::nameOf(node);
     return list;
 }
 
-bool touch(const QString& path, const QByteArray& bytes = {})
+bool touch(const QString &path, const QByteArray &bytes = {})
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -46,7 +46,8 @@ bool touch(const QString& path, const QByteArray& bytes = {})
 
 } // namespace
 
-class TestMediaTree : public QObject {
+class TestMediaTree : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -57,11 +58,11 @@ private slots:
         QStringList files { "/before" };
         tree->getMediaFiles(nullptr, files);
         QCOMPARE(files, (QStringList { "/before", "/A", "/B", "/C", "/D", "/E" }));
-        QList<TreeNode*> groups;
+        QList<TreeNode *> groups;
         tree->getMediaNodes(nullptr, groups);
         QCOMPARE(names(groups), (QStringList { "R", "G", "H", "K" }));
 
-        TreeNode* g = tree->treeData()->childAtIndex(1);
+        TreeNode *g = tree->treeData()->childAtIndex(1);
         files.clear();
         tree->getMediaFiles(g, files);
         QCOMPARE(files, (QStringList { "/B", "/C", "/D" }));
@@ -69,7 +70,7 @@ private slots:
         tree->getMediaNodes(g, groups);
         QCOMPARE(names(groups), (QStringList { "G", "H" }));
 
-        TreeNode* item = tree->treeData()->firstChild();
+        TreeNode *item = tree->treeData()->firstChild();
         files.clear();
         groups.clear();
         tree->getMediaFiles(item, files);
@@ -86,9 +87,9 @@ private slots:
         QCOMPARE(files, (QStringList { "/m/a.mov", "/m/a.mov", "/gone/b.mov" }));
 
         auto itemsOnly = mediaTree(group("R", { "/a", "/b" }));
-        QList<TreeNode*> groups;
+        QList<TreeNode *> groups;
         itemsOnly->getMediaNodes(nullptr, groups);
-        QCOMPARE(groups, QList<TreeNode*> { itemsOnly->treeData() });
+        QCOMPARE(groups, QList<TreeNode *> { itemsOnly->treeData() });
     }
 
     void fullPaths_data()
@@ -116,20 +117,23 @@ private slots:
         QFETCH(QList<int>, place);
         QFETCH(QString, fullPath);
         auto tree = mediaTree(dictionary);
-        const TreeNode* node = tree->treeData();
+        const TreeNode *node = tree->treeData();
         for (int index : place)
             node = node->childAtIndex(index);
         QCOMPARE(MediaTree::fullPathToNode(node), fullPath);
     }
 
-    void invalidatingImagesDeletesLowerCaseImgFilesOnly()
+    // Only what the image builder made goes: the TOC and its track files in
+    // the project folder, never a person's own *.img anywhere.
+    void invalidatingImagesDeletesOnlyKestrinsImage()
     {
         QTemporaryDir project;
         QTemporaryDir elsewhere;
         const QDir folder(project.path());
         QVERIFY(folder.mkpath("sub/deeper") && folder.mkpath("disc.img"));
-        for (const char* name : { "Kestrin_01.img", "Kestrin_02_pregap.img", "sub/deeper/old.img", ".hidden.img",
-                 "UPPER.IMG", "Mixed.Img", "notes.img.txt", "imgfile", "Kestrin.toc", "disc.img/inside.mpg" })
+        for (const char *name : { "Kestrin_01.img", "Kestrin_02_pregap.img", "Kestrin_12.img", "Kestrin.toc",
+                 "sub/deeper/old.img", "sub/Kestrin_01.img", ".hidden.img", "holiday.img", "Kestrin_x.img",
+                 "Kestrin_01.img.bak", "UPPER.IMG", "Mixed.Img", "notes.img.txt", "imgfile", "disc.img/inside.mpg" })
             QVERIFY(touch(folder.filePath(name)));
         QVERIFY(touch(folder.filePath("Kestrin.invalidimages"), "stale content"));
         QVERIFY(touch(QDir(elsewhere.path()).filePath("outside.img")));
@@ -138,10 +142,11 @@ private slots:
         MediaTree tree;
         tree.invalidateImages(project.path());
 
-        for (const char* name : { "Kestrin_01.img", "Kestrin_02_pregap.img", "sub/deeper/old.img", ".hidden.img" })
+        for (const char *name : { "Kestrin_01.img", "Kestrin_02_pregap.img", "Kestrin_12.img", "Kestrin.toc" })
             QVERIFY2(!QFile::exists(folder.filePath(name)), name);
-        for (const char* name :
-            { "UPPER.IMG", "Mixed.Img", "notes.img.txt", "imgfile", "Kestrin.toc", "disc.img/inside.mpg" })
+        for (const char *name :
+            { "sub/deeper/old.img", "sub/Kestrin_01.img", ".hidden.img", "holiday.img", "Kestrin_x.img",
+                "Kestrin_01.img.bak", "UPPER.IMG", "Mixed.Img", "notes.img.txt", "imgfile", "disc.img/inside.mpg" })
             QVERIFY2(QFile::exists(folder.filePath(name)), name);
         QVERIFY(QFile::exists(QDir(elsewhere.path()).filePath("outside.img")));
         const QString marker = folder.filePath("Kestrin.invalidimages");

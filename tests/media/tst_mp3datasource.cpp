@@ -324,6 +324,44 @@ private slots:
         QCOMPARE(project.tree.secondsUsed(), 1);
     }
 
+    void deletingNeverRemovesAMovieOfTheTree_data()
+    {
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<bool>("sameNameElsewhere");
+        // The movie is kept in the project folder under its own converted name.
+        QTest::newRow("the movie itself") << "clip.mpg" << false;
+        // Another movie of the same base: its converted name is that movie.
+        QTest::newRow("a movie of the same base") << "clip.mov" << true;
+    }
+
+    void deletingNeverRemovesAMovieOfTheTree()
+    {
+        QFETCH(QString, deleted);
+        QFETCH(bool, sameNameElsewhere);
+        QTemporaryDir movies;
+        Project project(group("R", {}));
+        const QString kept = copyOfMovie(project.dir.path(), "clip.mpg");
+        const QString other = copyOfMovie(movies.path(), "clip.mov");
+        const QByteArray bytes = [&] {
+            QFile file(kept);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!bytes.isEmpty());
+        const QVariantList entries = sameNameElsewhere ? QVariantList { other, kept } : QVariantList { kept };
+        const QString treeFile = project.path(QString::fromLatin1(MediaTree::kTreeFileName));
+        QVERIFY(TreeFile::write(treeFile, SimpleTreeNode::treeFromDictionary(group("R", entries)).get()));
+        QVERIFY(project.tree.loadFromFile(treeFile));
+        QVERIFY(project.nameAt({ 0 }).endsWith(deleted));
+
+        project.select({ { 0 } });
+        project.source.deleteSelections();
+
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QVERIFY(QFile::exists(other));
+    }
+
     void deletingWithoutAProjectTouchesNoFiles()
     {
         Project project(group("R", { "/m/trip.mov" }));

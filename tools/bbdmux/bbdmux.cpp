@@ -6,8 +6,9 @@
 // since the previous line; together they add up to the input's size, which
 // is how Kestrin follows its progress.
 //
-// Exit status: 0 copied, 1 failed (message on standard error), 3 the input
-// holds no such stream (OUTPUT is not created).
+// Exit status: 0 copied, 1 failed (message on standard error; a read error
+// before the end of the input is a failure, and OUTPUT is removed), 3 the
+// input holds no such stream (OUTPUT is not created).
 
 #include "platform/MovieInput.h"
 
@@ -122,8 +123,12 @@ int copyStream(AVFormatContext *context, int streamIndex, std::FILE *output)
         av_packet_unref(packet.packet);
         share.report(false);
     }
+    // The demuxer may call a failed read the end of the file: the input's
+    // own error tells them apart.
+    if (status == AVERROR_EOF && context->pb && context->pb->error < 0 && context->pb->error != AVERROR_EOF)
+        status = context->pb->error;
     if (status != AVERROR_EOF)
-        std::fprintf(stderr, "bbdmux: the input ends early: %s\n", avError(status).c_str());
+        return fail("the input ends early: " + avError(status));
     if (std::fflush(output) != 0)
         return fail(std::string("cannot write the output: ") + std::strerror(errno));
     share.report(true);
