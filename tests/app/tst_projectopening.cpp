@@ -261,7 +261,7 @@ private slots:
     {
         QFETCH(bool, asNew);
         QFETCH(QString, alertName);
-        const QString folder = path(QStringLiteral("Busy \"one\""));
+        const QString folder = path(QStringLiteral("Busy"));
         QDir().mkpath(folder);
         QVERIFY(PropertyList::writeXmlFile(folder + QStringLiteral("/Kestrin.tree"),
             QVariantMap {

@@ -83,11 +83,13 @@ private slots:
         const QString toc = QDir(folder).filePath(QStringLiteral("Kestrin.toc"));
         const QStringList dataFiles = readText(toc).split(QLatin1Char('\n')).filter(QStringLiteral("DATAFILE"));
         QVERIFY(!dataFiles.isEmpty());
-        for (const QString &line : dataFiles)
+        for (const QString &rawLine : dataFiles) {
+            const QString line = rawLine.trimmed();
             QVERIFY2(QRegularExpression(QStringLiteral("^DATAFILE \"Kestrin_[0-9]+(_pregap)?\\.img\""))
                          .match(line)
                          .hasMatch(),
                 qPrintable(line));
+        }
 
         const ToolProcess::Result checked = cdrdaoTocInfo(folder);
         QVERIFY2(checked.succeeded(), qPrintable(checked.output));

@@ -1,3 +1,4 @@
+#include "common/BatchRun.h"
 #include "common/Fixtures.h"
 #include "common/StandInProgram.h"
 #include "common/TestProject.h"
@@ -36,27 +37,6 @@ void writeTree(TestProject &project, const QVariantList &entries)
     const QString treeFile = project.file(QString::fromLatin1(MediaTree::kTreeFileName));
     PropertyList::writeXmlFile(treeFile, TestProject::group(kRoot, entries));
     project.tree().loadFromFile(treeFile);
-}
-
-struct BatchRun
-{
-    int exitCode = -1;
-    QString messages;
-};
-
-BatchRun runBatch(const QStringList &arguments)
-{
-    QProcess batch;
-    batch.start(QStringLiteral(KESTRIN_BIN_DIR "/kestrin-batch"), arguments);
-    BatchRun run;
-    if (!batch.waitForFinished(300000)) {
-        batch.kill();
-        batch.waitForFinished();
-        return run;
-    }
-    run.exitCode = batch.exitStatus() == QProcess::NormalExit ? batch.exitCode() : -1;
-    run.messages = QString::fromUtf8(batch.readAllStandardError());
-    return run;
 }
 
 } // namespace
@@ -159,7 +139,7 @@ private slots:
         const QByteArray before = digest(victim);
         QVERIFY(!before.isEmpty());
 
-        const BatchRun run = runBatch({ QStringLiteral("--convert"), project.folder() });
+        const BatchRun run = BatchRun::run({ QStringLiteral("--convert"), project.folder() });
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.messages.contains(QStringLiteral("convert failed: ")), qPrintable(run.messages));
         QVERIFY2(run.messages.contains(victim), qPrintable(run.messages));
