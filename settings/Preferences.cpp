@@ -139,11 +139,14 @@ void Preferences::gatherRecord()
     for (const char *key : { "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH" })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(QStringLiteral("Lightness"), live.value(QStringLiteral("Lightness")).toDouble());
-    for (const char *key : { "TVSafe", "Kiosk", "Interlaced", "MenuTab" })
+    for (const char *key : { "TVSafe", "Kiosk", "Interlaced" })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(QStringLiteral("Encoder"), SettingsModel::encoderName(live.value(QStringLiteral("Encoder"))));
-    // Keys without a control keep what the record holds, or get their
-    // defaults in a new project's record.
+    // The menu tab is stored when it is chosen; a record that never had it
+    // (a new project's) gets the tab shown. Keys without a control keep
+    // what the record holds, or get their defaults.
+    if (!record.contains(QStringLiteral("MenuTab")))
+        record.insert(QStringLiteral("MenuTab"), live.value(QStringLiteral("MenuTab")).toLongLong());
     for (const char *key : { "Discrecording", "Cdrdao" })
         if (!record.contains(QString::fromLatin1(key)))
             record.insert(QString::fromLatin1(key), defaultRecord().value(QString::fromLatin1(key)));

@@ -114,6 +114,19 @@ void BuildMPEG::buildPanelStop()
         mJob->stop();
 }
 
+// The project folder and the movies of its tree, read afresh; false (with a
+// beep) when no project is open.
+bool BuildMPEG::readMediaFiles(QStringList *mediaFiles)
+{
+    mCurrentProjectFolder = mSettings->projectFolder();
+    if (mCurrentProjectFolder.isEmpty()) {
+        QApplication::beep();
+        return false;
+    }
+    mMP3DataSourceInstance->getMediaFiles(nullptr, *mediaFiles);
+    return true;
+}
+
 QString BuildMPEG::treeSignature(const QStringList &mediaFiles) const
 {
     return mCurrentProjectFolder + QLatin1Char('\n') + mediaFiles.join(QLatin1Char('\n'));
@@ -124,13 +137,9 @@ QString BuildMPEG::treeSignature(const QStringList &mediaFiles) const
 // here; the other two the person may go on with.
 void BuildMPEG::askBeforeConverting(const std::function<void()> &next)
 {
-    mCurrentProjectFolder = mSettings->projectFolder();
-    if (mCurrentProjectFolder.isEmpty()) {
-        QApplication::beep();
-        return;
-    }
     QStringList mediaFiles;
-    mMP3DataSourceInstance->getMediaFiles(nullptr, mediaFiles);
+    if (!readMediaFiles(&mediaFiles))
+        return;
     const DiscLimits::Estimate estimate = DiscLimits::estimate(
         mediaFiles, mCurrentProjectFolder, VideoSettings::fromModel(*mSettings).effectiveBitRate());
     if (estimate.tooManyTracks()) {
@@ -204,13 +213,9 @@ void BuildMPEG::startBuild1(bool showNoMovies)
 {
     if (mJob)
         return;
-    mCurrentProjectFolder = mSettings->projectFolder();
-    if (mCurrentProjectFolder.isEmpty()) {
-        QApplication::beep();
-        return;
-    }
     QStringList mediaFiles;
-    mMP3DataSourceInstance->getMediaFiles(nullptr, mediaFiles);
+    if (!readMediaFiles(&mediaFiles))
+        return;
     const MovieSelection::Result selection
         = MovieSelection::select(mediaFiles, mCurrentProjectFolder, mSettings->formatVCD());
     if (!selection.clashes.isEmpty())

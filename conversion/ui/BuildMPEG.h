@@ -85,6 +85,7 @@ private:
     bool isBusy() const;
     void askBeforeConverting(const std::function<void()> &next);
     void askNextQuestion();
+    bool readMediaFiles(QStringList *mediaFiles);
     QString treeSignature(const QStringList &mediaFiles) const;
     void handleSetupSheet(DRSetupPanel *panel, int returnCode);
     void startConversion(const QStringList &workList);

@@ -84,6 +84,11 @@ private slots:
         QTest::newRow("not converted") << QVariantList { QStringLiteral("/films/A.mov") } << 1
                                        << "image failed: the movies must be converted first";
         QTest::newRow("no movies") << QVariantList {} << 1 << "image failed: there are no movies";
+        QVariantList tooMany;
+        for (int i = 0; i < 99; ++i)
+            tooMany << QStringLiteral("/films/clip%1.mov").arg(i);
+        QTest::newRow("more movies than tracks")
+            << tooMany << 1 << "image failed: A disc holds at most 98 movies, and the media tree puts 99 on it.";
     }
 
     void imageRefused()
@@ -96,6 +101,24 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.messages.contains(message), qPrintable(run.messages));
         QVERIFY(!QFile::exists(project.file(QStringLiteral("Kestrin.xml"))));
+    }
+
+    // The track limit is told before anything is converted.
+    void convertRefusesMoreMoviesThanTracks()
+    {
+        QVariantList movies;
+        for (int i = 0; i < 99; ++i)
+            movies << Fixtures::tinyClip(QStringLiteral("1"));
+        for (int i = 1; i < 99; ++i)
+            movies[i] = QStringLiteral("/films/clip%1.mov").arg(i);
+        TestProject project(TestProject::group(kRoot, movies));
+        const BatchRun run = runBatch({ QStringLiteral("--convert"), project.folder() });
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.messages.contains(QStringLiteral("convert failed: A disc holds at most 98 movies, and the media "
+                                                      "tree puts 99 on it.")),
+            qPrintable(run.messages));
+        QVERIFY(!run.messages.contains(QStringLiteral("convert: sound")));
+        QVERIFY(!QFile::exists(project.file(QStringLiteral("tiny_1s.mpg"))));
     }
 
     // The whole road: convert, build the image, burn it to a disc image file.

@@ -128,14 +128,18 @@ private slots:
         TestProject project(TestProject::group(kRoot, { kA, kB }));
         project.setFormatVCD(true);
         QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("A.mpg")));
-        QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("stray.mpg")));
+        // Converted, as far as the readiness check can tell, but no MPEG.
+        QFile notMpeg(project.file(QStringLiteral("B.mpg")));
+        QVERIFY(notMpeg.open(QIODevice::WriteOnly));
+        notMpeg.write(QByteArray(50000, 'x'));
+        notMpeg.close();
         ImageController controller(mWindow, &project.tree(), &project.settings());
         QSignalSpy burn(&controller, &ImageController::burnRequested);
         controller.startImageInChain();
         QCOMPARE(waitForEnd(controller).outcome, ImageReport::Outcome::Failed);
         QMessageBox *sheet = messageSheet(controller, "mImageFailedSheet");
         QVERIFY(sheet);
-        QVERIFY2(sheet->informativeText().contains(project.file(QStringLiteral("B.mpg"))),
+        QVERIFY2(sheet->informativeText().contains(QStringLiteral("input mpeg stream has been deemed invalid")),
             qPrintable(sheet->informativeText()));
         QTest::qWait(50);
         QCOMPARE(burn.size(), 0);
