@@ -156,6 +156,8 @@ void KestrinBatch::chooseNewProjectSettings(const NewProjectChoices &choices)
         mPreferences.prefsVCDTitleStored = *choices.title;
     if (choices.author)
         mPreferences.prefsVCDAuthorStored = *choices.author;
+    if (choices.encoder)
+        mPreferences.prefsEncoderStored = *choices.encoder;
 }
 
 // At the end of the top level, as the add command puts them.

@@ -39,6 +39,7 @@ public:
         std::optional<bool> formatPAL;
         std::optional<QString> title;
         std::optional<QString> author;
+        std::optional<QString> encoder; // "mpeg2enc" or "ffmpeg"
     };
 
     explicit KestrinBatch(BatchProgress::Style style = BatchProgress::Style::Lines, QObject *parent = nullptr);

@@ -34,11 +34,15 @@ struct Options
     QCommandLineOption pal { QStringLiteral("pal"), text("With --new: PAL pictures.") };
     QCommandLineOption title { QStringLiteral("title"), text("With --new: the disc's title."), QStringLiteral("T") };
     QCommandLineOption author { QStringLiteral("author"), text("With --new: the disc's author."), QStringLiteral("A") };
+    QCommandLineOption encoder { QStringLiteral("encoder"),
+        text("With --new: the MPEG encoder, mpeg2enc (mjpegtools, slow) or ffmpeg (FFmpeg's own, many times "
+             "faster)."),
+        QStringLiteral("ENCODER") };
     QCommandLineOption quiet { QStringLiteral("quiet"), text("Tell only what went wrong.") };
 
     QList<QCommandLineOption> all() const
     {
-        return { convert, image, burn, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, quiet };
+        return { convert, image, burn, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder, quiet };
     }
 };
 
@@ -64,6 +68,8 @@ KestrinBatch::NewProjectChoices newProjectChoices(
         choices.title = parser.value(options.title);
     if (parser.isSet(options.author))
         choices.author = parser.value(options.author);
+    if (parser.isSet(options.encoder))
+        choices.encoder = parser.value(options.encoder);
     return choices;
 }
 
@@ -72,10 +78,14 @@ QString usageMistake(const QCommandLineParser &parser, const Options &options)
 {
     const bool makesNew = parser.isSet(options.newProject);
     for (const QCommandLineOption &option :
-        { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal, options.title, options.author }) {
+        { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal, options.title, options.author,
+             options.encoder }) {
         if (parser.isSet(option) && !makesNew)
             return text("--%1 goes with --new.").arg(option.names().first());
     }
+    if (parser.isSet(options.encoder) && parser.value(options.encoder) != QLatin1String("mpeg2enc")
+        && parser.value(options.encoder) != QLatin1String("ffmpeg"))
+        return text("--encoder takes mpeg2enc or ffmpeg.");
     if (!makesNew && parser.positionalArguments().size() != 1)
         return text("Name one project folder.");
     if (makesNew && parser.positionalArguments().isEmpty() && !parser.isSet(options.newOnly))

@@ -101,8 +101,12 @@ private slots:
         notes.close();
         const QString project = work.filePath(QStringLiteral("new/disc"));
 
-        const BatchRun run = BatchRun::run({ QStringLiteral("--new"), project, QStringLiteral("--vcd"), holiday });
+        // FFmpeg's encoders here; the test above has mjpegtools'.
+        const BatchRun run = BatchRun::run({ QStringLiteral("--new"), project, QStringLiteral("--vcd"),
+            QStringLiteral("--encoder"), QStringLiteral("ffmpeg"), holiday });
         QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
+        const QVariantMap settings = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.settings")));
+        QCOMPARE(settings.value(QStringLiteral("Encoder")).toString(), QStringLiteral("ffmpeg"));
 
         const QVariantMap tree = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.tree")));
         const QVariantList expected { groupOf(holiday, { a, groupOf(holiday + QStringLiteral("/b day two"), { c }) }) };
