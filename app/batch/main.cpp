@@ -140,7 +140,7 @@ int main(int argc, char *argv[])
         // Stopping a burn ruins the disc: the end of a session or of the
         // terminal waits for the burn's end. Ctrl-C is the batch's own Stop.
         if (batch.isBurning() && signalNumber != SIGINT) {
-            batch.print(QCoreApplication::translate("main",
+            batch.warn(QCoreApplication::translate("main",
                 "a disc is being written: kestrin-batch ends when the burn is over (a second signal ends it at once)"));
             return;
         }
