@@ -53,12 +53,15 @@ private slots:
         QTemporaryDir dir;
         const QDir folder(dir.path());
         QVERIFY(folder.mkdir("Sub") && folder.mkdir(".hidden") && folder.mkdir("clips.mpeg"));
-        for (const char *name : { "a.MOV", "b.txt", "c.avi", "d.mpg", "e.mp4", ".f.mov", "noextension" })
+        for (const char *name :
+            { "a.MOV", "b.txt", "c.avi", "d.mpg", "e.mp4", ".f.mov", "noextension", "g.mkv", "h.MTS", "i.srt" })
             QVERIFY(touch(folder.filePath(name)));
         ItemChain chain(dir.path());
         FileSystemItem &item = chain.last();
-        QCOMPARE(sortedNames(item), (QStringList { ".f.mov", "Sub", "a.MOV", "c.avi", "clips.mpeg", "d.mpg" }));
-        QCOMPARE(item.numberOfChildren(), 6);
+        // MP4 and today's containers too, as everywhere else.
+        QCOMPARE(sortedNames(item),
+            (QStringList { ".f.mov", "Sub", "a.MOV", "c.avi", "clips.mpeg", "d.mpg", "e.mp4", "g.mkv", "h.MTS" }));
+        QCOMPARE(item.numberOfChildren(), 9);
     }
 
     void theExampleFolder()

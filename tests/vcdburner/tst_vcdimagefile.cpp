@@ -96,8 +96,10 @@ void TestVCDImageFile::cueSheetIsVcdxbuildsOwn()
             QStringLiteral("--cue-file=disc.cue"), folder.filePath(QStringLiteral("Kestrin.xml")) },
         {}, nullptr, own);
     QVERIFY2(built.succeeded(), qPrintable(built.lastLines(5)));
-    QByteArray expected = fileBytes(own + QStringLiteral("/disc.cue"));
-    QCOMPARE(expected.count("FLAGS DCP"), 2);
+    // vcdxbuild ends its lines with CR LF; the lines are what counts.
+    QByteArray expected = fileBytes(own + QStringLiteral("/disc.cue")).replace("\r\n", "\n");
+    // The disc's data track and one track for each of the two sequences.
+    QCOMPARE(expected.count("FLAGS DCP"), 3);
     if (!copyInToc) {
         QByteArray toc = fileBytes(tocPath);
         toc.replace("\n COPY\n", "\n");
