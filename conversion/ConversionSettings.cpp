@@ -11,5 +11,6 @@ int ConversionSettings::multiplexFormat() const
 
 ConversionSettings ConversionSettings::fromModel(const SettingsModel &model)
 {
-    return { VideoSettings::fromModel(model), model.genericMPEG() };
+    const bool ffmpeg = model.encoder() == QLatin1String(SettingsModel::kEncoderFfmpeg);
+    return { VideoSettings::fromModel(model), model.genericMPEG(), ffmpeg ? Encoder::Ffmpeg : Encoder::Mpeg2enc };
 }

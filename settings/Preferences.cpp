@@ -20,7 +20,7 @@ QString unspecifiedAuthor()
 const QStringList kIntegerKeys { "FormatVCD", "FormatSVCD", "FormatPAL", "FormatNTSC", "BitRate", "GenericMPEG",
     "Framesize", "FramesizeW", "FramesizeH", "TVSafe", "Kiosk", "Interlaced", "MenuTab", "Discrecording", "Cdrdao" };
 const QStringList kRealKeys { "Quality", "Lightness" };
-const QStringList kTextKeys { "Author", "Title" };
+const QStringList kTextKeys { "Author", "Title", "Encoder" };
 
 // A record is only taken when every key this program reads has the type it
 // expects; anything else is treated like an unreadable file.
@@ -154,6 +154,7 @@ void Preferences::gatherRecord()
     record.insert(QStringLiteral("Lightness"), live.value(QStringLiteral("Lightness")).toDouble());
     for (const char *key : { "TVSafe", "Kiosk", "Interlaced" })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
+    record.insert(QStringLiteral("Encoder"), SettingsModel::encoderName(live.value(QStringLiteral("Encoder"))));
 }
 
 void Preferences::writeRecord(const QString &folder)
@@ -182,6 +183,7 @@ void Preferences::projectSettingsShow()
     show("Lightness", real("Lightness"));
     for (const char *key : { "TVSafe", "Kiosk", "Interlaced" })
         show(key, integer(key));
+    show("Encoder", SettingsModel::encoderName(record.value(QStringLiteral("Encoder"))));
     const qlonglong menuTab = integer("MenuTab");
     show("MenuTab", menuTab);
     if (menuTab != 0)
@@ -202,6 +204,7 @@ void Preferences::setProjectDefaults()
     show("Lightness", prefsLightnessStored);
     show("TVSafe", qlonglong(prefsTVSafeStored));
     show("Kiosk", qlonglong(prefsKioskStored));
+    show("Encoder", SettingsModel::encoderName(prefsEncoderStored));
     if (!mProjectSettings)
         mProjectSettings = QVariantMap();
 }
@@ -231,6 +234,7 @@ void Preferences::prefsLoad()
     prefsCdrdaoStored = integer("prefsCdrdaoStored");
     prefsInited = integer("prefsInited");
     loadDataDiscPrefs();
+    loadEncoderPref();
 
     if (prefsAppleDRStored + prefsCdrdaoStored != 1) {
         prefsAppleDRStored = 1;
@@ -257,6 +261,7 @@ void Preferences::setFactoryDefaults()
     prefsKioskStored = 0;
     prefsAppleDRStored = 1;
     prefsCdrdaoStored = 0;
+    prefsEncoderStored = QString::fromLatin1(SettingsModel::kEncoderMpeg2enc);
     setDataDiscDefaults();
     prefsInited = kPreferencesGeneration;
 }
@@ -285,6 +290,12 @@ void Preferences::loadDataDiscPrefs()
     load("prefsWarnMoreCheckStored", prefsWarnMoreCheckStored);
     load("prefsWarnMoreComboStored", prefsWarnMoreComboStored);
     load("prefsIncludeJolietStored", prefsIncludeJolietStored);
+}
+
+// Preferences stored before there was a choice of encoder keep mpeg2enc.
+void Preferences::loadEncoderPref()
+{
+    prefsEncoderStored = SettingsModel::encoderName(UserDefaults::value(QStringLiteral("prefsEncoderStored")));
 }
 
 void Preferences::prefsDefaults(bool fromButton)
@@ -317,6 +328,7 @@ void Preferences::prefsSave()
         { QStringLiteral("prefsWarnMoreCheckStored"), prefsWarnMoreCheckStored },
         { QStringLiteral("prefsWarnMoreComboStored"), prefsWarnMoreComboStored },
         { QStringLiteral("prefsIncludeJolietStored"), prefsIncludeJolietStored },
+        { QStringLiteral("prefsEncoderStored"), SettingsModel::encoderName(prefsEncoderStored) },
         { QStringLiteral("prefsInited"), prefsInited },
     });
 }

@@ -87,6 +87,8 @@ public:
     int prefsWarnMoreCheckStored = 1;
     int prefsWarnMoreComboStored = 700;
     int prefsIncludeJolietStored = 1;
+    // The encoder of new projects: "mpeg2enc" or "ffmpeg".
+    QString prefsEncoderStored = QStringLiteral("mpeg2enc");
     int prefsInited = 0;
 
 signals:
@@ -99,6 +101,7 @@ private:
     void setFactoryDefaults();
     void setDataDiscDefaults();
     void loadDataDiscPrefs();
+    void loadEncoderPref();
 
     bool readRecord(const QString &path);
     bool completeRecord();

@@ -30,6 +30,12 @@ void SettingsModel::setValue(const QString &key, const QVariant &value)
     emit valueChanged(key, value);
 }
 
+QString SettingsModel::encoderName(const QVariant &value)
+{
+    const QString ffmpeg = QString::fromLatin1(kEncoderFfmpeg);
+    return value.toString() == ffmpeg ? ffmpeg : QString::fromLatin1(kEncoderMpeg2enc);
+}
+
 QString SettingsModel::projectFolder() const
 {
     QMutexLocker lock(&mLock);

@@ -41,6 +41,15 @@ public:
     bool kiosk() const { return intValue(QStringLiteral("Kiosk")) != 0; }
     bool interlaced() const { return intValue(QStringLiteral("Interlaced")) != 0; }
     int menuTab() const { return intValue(QStringLiteral("MenuTab")); }
+    // The engine that makes the MPEG files: "mpeg2enc" or "ffmpeg".
+    QString encoder() const { return encoderName(value(QStringLiteral("Encoder"))); }
+
+    static constexpr const char *kEncoderMpeg2enc = "mpeg2enc";
+    static constexpr const char *kEncoderFfmpeg = "ffmpeg";
+    // A stored encoder value as one of the two names: anything but "ffmpeg"
+    // (an absent key among them) means mpeg2enc, which every older project
+    // was converted with.
+    static QString encoderName(const QVariant &value);
 
     int intValue(const QString &key) const { return int(value(key).toLongLong()); }
 

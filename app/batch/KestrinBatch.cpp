@@ -53,6 +53,7 @@ bool KestrinBatch::openProject(const QString &folder)
     say(tr("project %1: %2, movies in the tree: %3")
             .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"))
             .arg(ImageJob::mediaList(mTree).size()));
+    say(tr("encoder: %1").arg(mSettings.encoder()));
     if (mSettings.menuTab() != 0)
         say(tr("menus on the disc: %1").arg(mMenus.count()));
     return true;

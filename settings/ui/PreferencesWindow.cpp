@@ -1,10 +1,12 @@
 #include "settings/ui/PreferencesWindow.h"
 
 #include "settings/Preferences.h"
+#include "settings/SettingsModel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -83,6 +85,11 @@ QWidget *PreferencesWindow::makeNewProjectGroup()
     prefsDefaultLightnessSlider->setToolTip(tr("Lightens the picture; 0 and 1 leave it as it is"));
     prefsDefaultTVSafeCheckbox = new QCheckBox(tr("Fit into the TV-&safe area"));
     prefsDefaultKioskCheckbox = new QCheckBox(tr("&Kiosk mode"));
+    prefsDefaultEncoderPopup = new QComboBox;
+    prefsDefaultEncoderPopup->addItem(tr("mpeg2enc"), QString::fromLatin1(SettingsModel::kEncoderMpeg2enc));
+    prefsDefaultEncoderPopup->addItem(tr("FFmpeg"), QString::fromLatin1(SettingsModel::kEncoderFfmpeg));
+    prefsDefaultEncoderPopup->setToolTip(tr("mpeg2enc is slow and careful; FFmpeg is many times faster at about "
+                                            "the same picture quality"));
 
     auto *form = new QFormLayout(group);
     form->addRow(tr("Format:"), row(prefsDefaultVCDRadio, prefsDefaultSVCDRadio));
@@ -91,6 +98,7 @@ QWidget *PreferencesWindow::makeNewProjectGroup()
     form->addRow(tr("&Author:"), prefsDefaultVCDAuthorField);
     form->addRow(tr("&Quality:"), prefsDefaultQualitySlider);
     form->addRow(tr("&Lightness:"), prefsDefaultLightnessSlider);
+    form->addRow(tr("Encoder:"), prefsDefaultEncoderPopup);
     form->addRow(prefsDefaultTVSafeCheckbox);
     form->addRow(prefsDefaultKioskCheckbox);
     return group;
@@ -156,6 +164,7 @@ void PreferencesWindow::watchForEdits()
         connect(slider, &QSlider::valueChanged, this, &PreferencesWindow::prefsChanged);
     for (QSpinBox *box : { prefsWarnSpaceCombo, prefsWarnMoreCombo })
         connect(box, &QSpinBox::valueChanged, this, &PreferencesWindow::prefsChanged);
+    connect(prefsDefaultEncoderPopup, &QComboBox::currentIndexChanged, this, &PreferencesWindow::prefsChanged);
 }
 
 void PreferencesWindow::prefsChanged()
@@ -192,6 +201,8 @@ void PreferencesWindow::prefsRevert()
     prefsDefaultLightnessSlider->setValue(int(p.prefsLightnessStored));
     prefsDefaultTVSafeCheckbox->setChecked(p.prefsTVSafeStored != 0);
     prefsDefaultKioskCheckbox->setChecked(p.prefsKioskStored != 0);
+    prefsDefaultEncoderPopup->setCurrentIndex(
+        prefsDefaultEncoderPopup->findData(SettingsModel::encoderName(p.prefsEncoderStored)));
     prefsDefaultAppleDRButton->setChecked(p.prefsAppleDRStored != 0);
     prefsDefaultCdrdaoButton->setChecked(p.prefsCdrdaoStored != 0);
     prefsWarnSpaceCheckbox->setChecked(p.prefsWarnSpaceCheckStored != 0);
@@ -215,6 +226,7 @@ void PreferencesWindow::prefsRead()
     p.prefsLightnessStored = prefsDefaultLightnessSlider->value();
     p.prefsTVSafeStored = prefsDefaultTVSafeCheckbox->isChecked();
     p.prefsKioskStored = prefsDefaultKioskCheckbox->isChecked();
+    p.prefsEncoderStored = prefsDefaultEncoderPopup->currentData().toString();
     p.prefsAppleDRStored = prefsDefaultAppleDRButton->isChecked();
     p.prefsCdrdaoStored = prefsDefaultCdrdaoButton->isChecked();
     p.prefsWarnSpaceCheckStored = prefsWarnSpaceCheckbox->isChecked();

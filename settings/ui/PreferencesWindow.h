@@ -4,6 +4,7 @@
 
 class Preferences;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +36,7 @@ public:
     QSlider *prefsDefaultLightnessSlider;
     QCheckBox *prefsDefaultTVSafeCheckbox;
     QCheckBox *prefsDefaultKioskCheckbox;
+    QComboBox *prefsDefaultEncoderPopup;
     QRadioButton *prefsDefaultAppleDRButton;
     QRadioButton *prefsDefaultCdrdaoButton;
     QCheckBox *prefsWarnSpaceCheckbox;

@@ -15,7 +15,7 @@ namespace {
 
 // The settings that shape the converted MPEG files.
 const QStringList kMPEGSettings { "FormatVCD", "FormatSVCD", "FormatNTSC", "FormatPAL", "Quality", "Lightness",
-    "TVSafe", "BitRate", "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH", "Interlaced" };
+    "TVSafe", "BitRate", "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH", "Interlaced", "Encoder" };
 
 // The other member of a pair of radio buttons.
 QString partnerOf(const QString &key)

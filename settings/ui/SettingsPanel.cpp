@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -105,6 +106,12 @@ QWidget *SettingsPanel::makeEncodingGroup()
     mBitRateField->setToolTip(tr("Video bit rate in kbit/s. A VCD player expects 1152; SVCD allows up to 2600."));
     mQualitySlider = makeSlider(
         "mQualitySlider", 100, tr("Encoding quality: higher searches motion more thoroughly and takes longer"));
+    mEncoderPopup = named(new QComboBox, "mEncoderPopup");
+    mEncoderPopup->addItem(tr("mpeg2enc"), QString::fromLatin1(SettingsModel::kEncoderMpeg2enc));
+    mEncoderPopup->addItem(tr("FFmpeg"), QString::fromLatin1(SettingsModel::kEncoderFfmpeg));
+    mEncoderPopup->setToolTip(
+        tr("mpeg2enc: the mjpegtools encoder, slow (an SVCD takes several times the movie's length) and careful. "
+           "FFmpeg: encodes inside Kestrin on every core, many times faster at about the same picture quality."));
     mInterlacedCheckbox = named(new QCheckBox(tr("&Interlaced")), "mInterlacedCheckbox");
     mInterlacedCheckbox->setToolTip(tr("Encode the picture as interlaced fields, for interlaced sources"));
     mGenericCheckbox = named(new QCheckBox(tr("&Generic MPEG stream")), "mGenericCheckbox");
@@ -113,11 +120,13 @@ QWidget *SettingsPanel::makeEncodingGroup()
     auto *form = new QFormLayout(group);
     form->addRow(tr("&Bit rate:"), mBitRateField);
     form->addRow(tr("&Quality:"), mQualitySlider);
+    form->addRow(tr("Encoder:"), mEncoderPopup);
     form->addRow(mInterlacedCheckbox);
     form->addRow(mGenericCheckbox);
 
     reportField(mBitRateField, QStringLiteral("BitRate"), true);
     reportSlider(mQualitySlider, QStringLiteral("Quality"));
+    reportPopup(mEncoderPopup, QStringLiteral("Encoder"));
     reportButton(mInterlacedCheckbox, QStringLiteral("Interlaced"));
     reportButton(mGenericCheckbox, QStringLiteral("GenericMPEG"));
     return group;
@@ -190,6 +199,12 @@ void SettingsPanel::reportSlider(QSlider *slider, const QString &key)
     });
 }
 
+void SettingsPanel::reportPopup(QComboBox *popup, const QString &key)
+{
+    connect(popup, &QComboBox::activated, this,
+        [this, popup, key](int index) { emit edited(key, popup->itemData(index)); });
+}
+
 void SettingsPanel::showValue(const QString &key)
 {
     const QVariant value = mSettings->value(key);
@@ -201,6 +216,10 @@ void SettingsPanel::showValue(const QString &key)
         const QSignalBlocker block(field);
         field->setText(value.toString());
         field->setModified(false);
+    };
+    auto setChoice = [&](QComboBox *popup) {
+        const QSignalBlocker block(popup);
+        popup->setCurrentIndex(popup->findData(SettingsModel::encoderName(value)));
     };
     auto setSlider = [&](QSlider *slider) {
         const QSignalBlocker block(slider);
@@ -215,6 +234,7 @@ void SettingsPanel::showValue(const QString &key)
         { QStringLiteral("Author"), [&] { setText(mVCDAuthorField); } },
         { QStringLiteral("BitRate"), [&] { setText(mBitRateField); } },
         { QStringLiteral("Quality"), [&] { setSlider(mQualitySlider); } },
+        { QStringLiteral("Encoder"), [&] { setChoice(mEncoderPopup); } },
         { QStringLiteral("Interlaced"), [&] { setChecked(mInterlacedCheckbox); } },
         { QStringLiteral("GenericMPEG"), [&] { setChecked(mGenericCheckbox); } },
         { QStringLiteral("Framesize"),

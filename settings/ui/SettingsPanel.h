@@ -4,6 +4,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QSlider;
@@ -28,6 +29,7 @@ public:
     QLineEdit *mVCDAuthorField;
     QLineEdit *mBitRateField;
     QSlider *mQualitySlider;
+    QComboBox *mEncoderPopup;
     QCheckBox *mGenericCheckbox;
     QCheckBox *mInterlacedCheckbox;
     QCheckBox *mFramesizeCheckbox;
@@ -50,6 +52,7 @@ private:
     void reportButton(QAbstractButton *button, const QString &key);
     void reportField(QLineEdit *field, const QString &key, bool integer);
     void reportSlider(QSlider *slider, const QString &key);
+    void reportPopup(QComboBox *popup, const QString &key);
     void updateFrameSizeFields();
 
     SettingsModel *mSettings;

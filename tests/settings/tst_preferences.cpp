@@ -5,10 +5,11 @@
 #include "settings/ui/PreferencesWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
-#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -29,10 +30,7 @@ class TestPreferences : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(UserDefaults::filePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
-    }
+    void initTestCase() { QVERIFY(UserDefaults::filePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME"))); }
 
     void init() { QFile::remove(UserDefaults::filePath()); }
 
@@ -57,7 +55,8 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("prefsWarnMoreCheckStored")).toLongLong(), 1);
         QCOMPARE(file.value(QStringLiteral("prefsWarnMoreComboStored")).toLongLong(), 700);
         QCOMPARE(file.value(QStringLiteral("prefsIncludeJolietStored")).toLongLong(), 1);
-        QCOMPARE(file.size(), 19);
+        QCOMPARE(file.value(QStringLiteral("prefsEncoderStored")).toString(), QStringLiteral("mpeg2enc"));
+        QCOMPARE(file.size(), 20);
 
         PreferencesWindow window(&prefs);
         QVERIFY(window.prefsDefaultSVCDRadio->isChecked());
@@ -202,6 +201,32 @@ private slots:
         reloaded.prefsLoad();
         QCOMPARE(reloaded.prefsIntForKey(QStringLiteral("prefsWarnSpaceCheckStored")), 1);
         QCOMPARE(reloaded.prefsIntForKey(QStringLiteral("prefsIncludeJolietStored")), 0);
+    }
+
+    // Preferences stored before the choice existed keep mpeg2enc; the window
+    // stores the choice, and a later start reads it back.
+    void encoderForNewProjects()
+    {
+        store({ { "prefsInited", 4 } });
+        SettingsModel model;
+        Preferences prefs(&model);
+        prefs.prefsLoad();
+        QCOMPARE(prefs.prefsEncoderStored, QStringLiteral("mpeg2enc"));
+        PreferencesWindow window(&prefs);
+        window.prefsOpen();
+        QCOMPARE(window.prefsDefaultEncoderPopup->currentData().toString(), QStringLiteral("mpeg2enc"));
+
+        window.prefsDefaultEncoderPopup->setCurrentIndex(
+            window.prefsDefaultEncoderPopup->findData(QStringLiteral("ffmpeg")));
+        QVERIFY(window.prefsRevertButton->isEnabled());
+        QTest::mouseClick(window.prefsSaveButton, Qt::LeftButton);
+        QCOMPARE(storedFile().value(QStringLiteral("prefsEncoderStored")).toString(), QStringLiteral("ffmpeg"));
+
+        Preferences reloaded(&model);
+        reloaded.prefsLoad();
+        QCOMPARE(reloaded.prefsEncoderStored, QStringLiteral("ffmpeg"));
+        reloaded.setProjectDefaults();
+        QCOMPARE(model.encoder(), QStringLiteral("ffmpeg"));
     }
 
     void clearingTheAppendableChoiceIsStored()

@@ -79,6 +79,37 @@ private slots:
         QVERIFY(!file.contains(QStringLiteral("Framesize")));
     }
 
+    // Older projects have no "Encoder": they keep mpeg2enc, and the file is
+    // not rewritten for it. Whatever the file holds, the model shows one of
+    // the two names, and gathering stores it.
+    void encoderChoice_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("absent") << QVariant() << "mpeg2enc";
+        QTest::newRow("ffmpeg") << QVariant(QStringLiteral("ffmpeg")) << "ffmpeg";
+        QTest::newRow("mpeg2enc") << QVariant(QStringLiteral("mpeg2enc")) << "mpeg2enc";
+        QTest::newRow("unknown name") << QVariant(QStringLiteral("x264")) << "mpeg2enc";
+    }
+
+    void encoderChoice()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QVariantMap record = Preferences::defaultRecord();
+        if (stored.isValid())
+            record.insert(QStringLiteral("Encoder"), stored);
+        const QByteArray original = PropertyList::toXml(record) + "<!-- mine -->\n";
+        writeBytes(settingsPath(), original);
+
+        mPrefs->projectSettingsLoad(mFolder.path());
+        QCOMPARE(mModel->encoder(), shown);
+        QCOMPARE(readBytes(settingsPath()), original);
+
+        mPrefs->projectSettingsSave(mFolder.path());
+        QCOMPARE(readSettingsFile(mFolder.path()).value(QStringLiteral("Encoder")), QVariant(shown));
+    }
+
     void fileWithoutMenuTabIsCompletedAndRewritten()
     {
         QVariantMap old = Preferences::defaultRecord();
@@ -235,6 +266,7 @@ private slots:
         mPrefs->prefsVCDAuthorStored = QStringLiteral("Ada");
         mPrefs->prefsQualityStored = 60.0;
         mPrefs->prefsKioskStored = 1;
+        mPrefs->prefsEncoderStored = QStringLiteral("ffmpeg");
 
         mPrefs->setProjectDefaults();
         QVERIFY(mPrefs->hasRecord());
@@ -247,6 +279,7 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("Author")).toString(), QStringLiteral("Ada"));
         QCOMPARE(file.value(QStringLiteral("Quality")).toDouble(), 60.0);
         QCOMPARE(file.value(QStringLiteral("Kiosk")).toLongLong(), 1);
+        QCOMPARE(file.value(QStringLiteral("Encoder")).toString(), QStringLiteral("ffmpeg"));
         QCOMPARE(file.value(QStringLiteral("GenericMPEG")).toLongLong(), 1);
         QCOMPARE(file.value(QStringLiteral("Interlaced")).toLongLong(), 1);
         QCOMPARE(file.value(QStringLiteral("FramesizeW")).toLongLong(), 320);

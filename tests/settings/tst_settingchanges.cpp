@@ -9,6 +9,7 @@
 #include "settings/ui/SettingsPanel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -166,6 +167,32 @@ private slots:
         answerSheet(QMessageBox::Ok);
         QCOMPARE(mSettings->bitRate(), 2000);
         QCOMPARE(settingsFile().value(QStringLiteral("BitRate")).toLongLong(), 2000);
+    }
+
+    // The encoder shapes the MPEG files like any other such setting.
+    void choosingTheEncoderAsks()
+    {
+        QComboBox *popup = panel()->mEncoderPopup;
+        QCOMPARE(popup->currentData().toString(), QStringLiteral("mpeg2enc"));
+        QVERIFY(!popup->toolTip().isEmpty());
+        popup->setFocus();
+        QTest::keyClick(popup, Qt::Key_Down);
+        answerSheet(QMessageBox::Cancel);
+        QCOMPARE(popup->currentData().toString(), QStringLiteral("mpeg2enc"));
+        QCOMPARE(mSettings->encoder(), QStringLiteral("mpeg2enc"));
+        QVERIFY(!markerPresent());
+
+        QTest::keyClick(popup, Qt::Key_Down);
+        answerSheet(QMessageBox::Ok);
+        QCOMPARE(mSettings->encoder(), QStringLiteral("ffmpeg"));
+        QVERIFY(markerPresent());
+        QCOMPARE(settingsFile().value(QStringLiteral("Encoder")).toString(), QStringLiteral("ffmpeg"));
+
+        // A project that stores it shows it.
+        QVariantMap record = Preferences::defaultRecord();
+        record.insert(QStringLiteral("Encoder"), QStringLiteral("mpeg2enc"));
+        openProject(record);
+        QCOMPARE(popup->currentData().toString(), QStringLiteral("mpeg2enc"));
     }
 
     void withTheMarkerSvcdTakesItsBitRateAtOnceButTheFileWaits()
