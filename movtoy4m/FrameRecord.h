@@ -32,6 +32,9 @@ public:
     uint8_t* yPlane() { return mBuffer.get() + kTagSize; }
     uint8_t* cbPlane() { return yPlane() + mLumaSize; }
     uint8_t* crPlane() { return cbPlane() + mLumaSize / 4; }
+    const uint8_t* yPlane() const { return mBuffer.get() + kTagSize; }
+    const uint8_t* cbPlane() const { return yPlane() + mLumaSize; }
+    const uint8_t* crPlane() const { return cbPlane() + mLumaSize / 4; }
 
     const char* data() const { return reinterpret_cast<const char*>(mBuffer.get()); }
     qint64 size() const { return kTagSize + mLumaSize + mLumaSize / 2; }

@@ -1,5 +1,6 @@
 #include "movtoy4m/VideoConversion.h"
 
+#include "movtoy4m/Mpeg2encVideoEncoder.h"
 #include "movtoy4m/OutputFormat.h"
 #include "movtoy4m/VideoOutput.h"
 #include "platform/Movie.h"
@@ -24,6 +25,13 @@ QString VideoConversion::streamPath(const QString& moviePath, const QString& pro
 VideoResult VideoConversion::convertVideo(
     const QString& moviePath, const QString& projectFolder, const VideoSettings& settings, const Hooks& hooks)
 {
+    Mpeg2encVideoEncoder encoder(settings);
+    return convertVideo(moviePath, projectFolder, settings, hooks, encoder);
+}
+
+VideoResult VideoConversion::convertVideo(const QString& moviePath, const QString& projectFolder,
+    const VideoSettings& settings, const Hooks& hooks, VideoEncoder& encoder)
+{
     const OutputFormat format = OutputFormat::forSettings(settings);
     if (hooks.waitForAudio)
         hooks.waitForAudio();
@@ -42,5 +50,5 @@ VideoResult VideoConversion::convertVideo(
     output.setDstFile(streamPath(moviePath, projectFolder, settings.formatVCD));
     output.setProgressHandler(hooks.progress);
     output.setStopFlag(hooks.stop);
-    return output.convert();
+    return output.convert(encoder);
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <functional>
 
+class VideoEncoder;
+
 // One movie's video step of the conversion: from the movie file to its
 // elementary stream base.m1v (VCD) or base.m2v (SVCD) in the project folder.
 // Runs on the video worker.
@@ -21,6 +23,9 @@ public:
         const std::atomic_bool* stop = nullptr;
     };
 
+    static VideoResult convertVideo(const QString& moviePath, const QString& projectFolder,
+        const VideoSettings& settings, const Hooks& hooks, VideoEncoder& encoder);
+    // The same with mpeg2enc.
     static VideoResult convertVideo(
         const QString& moviePath, const QString& projectFolder, const VideoSettings& settings, const Hooks& hooks);
 

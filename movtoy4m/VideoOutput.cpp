@@ -1,10 +1,8 @@
 #include "movtoy4m/VideoOutput.h"
 
 #include "movtoy4m/ColourConverter.h"
-#include "movtoy4m/EncoderCommand.h"
+#include "movtoy4m/VideoEncoder.h"
 #include "platform/Movie.h"
-#include "platform/PrivateTempDir.h"
-#include "platform/ToolProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
-const QString kLinkName = QStringLiteral("KestrinMPGVideo");
 
 QString tr(const char* text)
 {
@@ -32,20 +29,6 @@ std::unique_ptr<uint32_t[]> blackPixels(qint64 count)
     return pixels;
 }
 
-// A stream counts only when the encoder said it succeeded and left a file.
-VideoResult judged(const VideoResult& streamed, const ToolProcess::Result& encoder, const QString& outputPath)
-{
-    if (!encoder.started)
-        return VideoResult::failed(encoder.error);
-    if (!encoder.succeeded()) {
-        const QString why = streamed.status == VideoResult::Status::Failed ? streamed.error : tr("The encoder failed.");
-        return VideoResult::failed(why + QLatin1Char('\n') + encoder.lastLines(5));
-    }
-    if (streamed.succeeded() && QFileInfo(outputPath).size() == 0)
-        return VideoResult::failed(tr("The encoder wrote nothing."));
-    return streamed;
-}
-
 } // namespace
 
 VideoOutput::VideoOutput(Movie& movie)
@@ -55,10 +38,7 @@ VideoOutput::VideoOutput(Movie& movie)
 {
 }
 
-VideoOutput::~VideoOutput()
-{
-    removeLink();
-}
+VideoOutput::~VideoOutput() = default;
 
 void VideoOutput::initialize()
 {
@@ -193,11 +173,17 @@ VideoResult VideoOutput::writeStream(const StreamWriter& write)
 {
     if (!mBuffersReady)
         return buffersMissing();
-    const QString encoderGone = tr("The encoder stopped taking frames.");
     const QByteArray header = FrameRecord::streamHeader(mFinalWidth, mFinalHeight, mFps1, mFps2);
     if (!write(header.constData(), header.size()))
-        return VideoResult::failed(encoderGone);
+        return VideoResult::failed(tr("The encoder stopped taking frames."));
+    return writeFrames([&write](const FrameRecord& frame) { return write(frame.data(), frame.size()); });
+}
 
+VideoResult VideoOutput::writeFrames(const FrameWriter& write)
+{
+    if (!mBuffersReady)
+        return buffersMissing();
+    const QString encoderGone = tr("The encoder stopped taking frames.");
     VideoResult result = VideoResult::done();
     int padding = kMinimumFrames;
     int framesRendered = 0;
@@ -210,7 +196,7 @@ VideoResult VideoOutput::writeStream(const StreamWriter& write)
         anyDrawn = anyDrawn || frame == FrameResult::Drawn;
         ColourConverter::convert(
             frameBits(), mRowBytes, mFinalWidth, mFinalHeight, mRecord.yPlane(), mRecord.cbPlane(), mRecord.crPlane());
-        if (!write(mRecord.data(), mRecord.size()))
+        if (!write(mRecord))
             return VideoResult::failed(encoderGone);
         if (padding > 0)
             --padding;
@@ -221,7 +207,7 @@ VideoResult VideoOutput::writeStream(const StreamWriter& write)
         }
     }
     for (; padding > 0; --padding)
-        if (!write(mRecord.data(), mRecord.size()))
+        if (!write(mRecord))
             return VideoResult::failed(encoderGone);
     if (framesRendered > 0 && !anyDrawn && result.succeeded())
         return VideoResult::failed(tr("Not one picture of the movie could be decoded."));
@@ -230,47 +216,33 @@ VideoResult VideoOutput::writeStream(const StreamWriter& write)
 
 bool VideoOutput::setDstFile(const QString& path)
 {
-    removeLink();
-    mOutputPath = path;
+    mOutputPath.clear();
+    mRequestedPath = path;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.close();
-    mDstPath = PrivateTempDir::makeLink(kLinkName, QFileInfo(path).absoluteFilePath());
-    return !mDstPath.isEmpty();
+    mOutputPath = path;
+    return true;
 }
 
-void VideoOutput::removeLink()
-{
-    if (!mDstPath.isEmpty())
-        QFile::remove(mDstPath);
-    mDstPath.clear();
-}
-
-VideoResult VideoOutput::convert()
+VideoResult VideoOutput::convert(VideoEncoder& encoder)
 {
     VideoResult result;
-    if (mDstPath.isEmpty())
-        result = VideoResult::failed(tr("The video output file %1 could not be made.").arg(mOutputPath));
+    if (mOutputPath.isEmpty())
+        result = VideoResult::failed(tr("The video output file %1 could not be made.").arg(mRequestedPath));
     else if (!mBuffersReady)
         result = buffersMissing();
     else
-        result = runEncoder();
-    removeLink();
-    if (result.status == VideoResult::Status::Failed)
+        result = runEncoder(encoder);
+    if (result.status == VideoResult::Status::Failed && !mOutputPath.isEmpty())
         QFile::remove(mOutputPath);
     return result;
 }
 
-VideoResult VideoOutput::runEncoder()
+VideoResult VideoOutput::runEncoder(VideoEncoder& encoder)
 {
-    ToolProcess encoder(
-        EncoderCommand::program(), EncoderCommand::arguments(mFormatVCD, mBitRate, mQuality, mInterlaced, mDstPath));
-    VideoResult streamed;
-    if (encoder.start()) {
-        streamed = writeStream(
-            [&encoder](const char* data, qint64 size) { return encoder.write(QByteArray::fromRawData(data, size)); });
-        encoder.closeWriteChannel();
-    }
-    return judged(streamed, encoder.finish(), mOutputPath);
+    QString error;
+    if (!encoder.start({ mFinalWidth, mFinalHeight, mFps1, mFps2 }, mOutputPath, &error))
+        return VideoResult::failed(error);
+    return encoder.finish(writeFrames([&encoder](const FrameRecord& frame) { return encoder.encode(frame); }));
 }

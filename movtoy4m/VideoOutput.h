@@ -12,12 +12,13 @@
 #include <memory>
 
 class Movie;
+class VideoEncoder;
 
-// Turns one movie's picture into an MPEG video elementary stream: renders
-// every output frame through the movie service, places it in the disc's
-// frame, converts it to YCbCr 4:2:0 and streams it as YUV4MPEG2 into
-// mpeg2enc. Used on one worker thread, once per movie, in this order:
-// setVCD(), setWidth(), setDstFile(), the handlers, convert().
+// Turns one movie's picture into an MPEG video stream: renders every output
+// frame through the movie service, places it in the disc's frame, converts
+// it to YCbCr 4:2:0 and hands it to the video encoder. Used on one worker
+// thread, once per movie, in this order: setVCD(), setWidth(), setDstFile(),
+// the handlers, convert().
 class VideoOutput {
 public:
     // Fewer frames than this make a stream some players refuse; the last
@@ -31,6 +32,8 @@ public:
     // Receives the bytes of the stream; false when they could not be taken
     // (the encoder has gone), which ends the stream.
     using StreamWriter = std::function<bool(const char* data, qint64 size)>;
+    // Receives each frame; false when it could not be taken.
+    using FrameWriter = std::function<bool(const FrameRecord& frame)>;
 
     // The movie stays the caller's and must outlive this object.
     explicit VideoOutput(Movie& movie);
@@ -56,21 +59,20 @@ public:
     // convert() then fails without starting the encoder.
     bool setWidth(int width, int height, int rate1, int rate2, int aspect1, int aspect2);
 
-    // Creates an empty `path` (replacing a file there) and gives the encoder
-    // a link to it in Kestrin's private temporary folder, so that no project
-    // path ever appears on its command line.
+    // Creates an empty `path` (replacing a file there) for the encoder.
     bool setDstFile(const QString& path);
 
     void setProgressHandler(std::function<void(double percent)> handler);
     void setStopFlag(const std::atomic_bool* stop);
 
-    // Runs the encoder and streams every frame into it; returns when the
-    // encoder has finished. A failed stream's output file is removed.
-    VideoResult convert();
+    // Starts the encoder and hands it every frame; returns when the encoder
+    // has finished. A failed stream's output file is removed.
+    VideoResult convert(VideoEncoder& encoder);
 
-    // The stream without the encoder: header, every frame, then the last
-    // frame repeated until there are kMinimumFrames. Fails when not one
-    // picture of the movie could be drawn.
+    // Every frame, then the last frame repeated until there are
+    // kMinimumFrames. Fails when not one picture of the movie could be drawn.
+    VideoResult writeFrames(const FrameWriter& write);
+    // The same as a YUV4MPEG2 stream: its header, then one record a frame.
     VideoResult writeStream(const StreamWriter& write);
 
     // Renders output frame k into the frame buffer.
@@ -83,13 +85,12 @@ public:
 private:
     bool setupOffscreen();
     VideoResult buffersMissing() const;
-    VideoResult runEncoder();
+    VideoResult runEncoder(VideoEncoder& encoder);
     void buildLightenTable();
     void lightenInto(uint32_t* target);
     uint32_t* pictureOrigin();
     void reportProgress(int64_t time);
     bool stopRequested() const { return mStop && mStop->load(); }
-    void removeLink();
 
     Movie& mMovie;
     int mTimeScale = 0;
@@ -113,8 +114,8 @@ private:
     int mFps1 = 0;
     int mFps2 = 1;
 
-    QString mDstPath; // the link the encoder writes through
-    QString mOutputPath; // the real file behind it
+    QString mRequestedPath;
+    QString mOutputPath; // made empty by setDstFile(); empty when that failed
     std::function<void(double)> mProgress;
     const std::atomic_bool* mStop = nullptr;
 

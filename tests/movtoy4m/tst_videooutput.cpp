@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "movtoy4m/Mpeg2encVideoEncoder.h"
 #include "movtoy4m/VideoOutput.h"
 #include "platform/Movie.h"
 
@@ -205,7 +206,8 @@ private slots:
         QTemporaryDir folder;
         const QString stream = folder.filePath(QStringLiteral("clip.m1v"));
         QVERIFY(output.setDstFile(stream));
-        const VideoResult result = output.convert();
+        Mpeg2encVideoEncoder encoder(VideoSettings {});
+        const VideoResult result = output.convert(encoder);
         QCOMPARE(result.status, VideoResult::Status::Failed);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(!QFile::exists(stream));

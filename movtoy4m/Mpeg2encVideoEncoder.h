@@ -1,0 +1,33 @@
+#pragma once
+
+#include "movtoy4m/VideoEncoder.h"
+#include "movtoy4m/VideoSettings.h"
+
+#include <memory>
+
+class ToolProcess;
+
+// The mjpegtools encoder as a child program: the frames go to mpeg2enc as a
+// YUV4MPEG2 stream on its standard input. It writes through a link in
+// Kestrin's private temporary folder, so that no project path ever appears
+// on its command line.
+class Mpeg2encVideoEncoder : public VideoEncoder
+{
+public:
+    static constexpr const char *kLinkName = "KestrinMPGVideo";
+
+    explicit Mpeg2encVideoEncoder(const VideoSettings &settings);
+    ~Mpeg2encVideoEncoder() override;
+
+    bool start(const OutputFormat &format, const QString &outputPath, QString *error) override;
+    bool encode(const FrameRecord &frame) override;
+    VideoResult finish(const VideoResult &streamed) override;
+
+private:
+    void removeLink();
+
+    const VideoSettings mSettings;
+    std::unique_ptr<ToolProcess> mEncoder;
+    QString mLink;
+    QString mOutputPath;
+};
