@@ -3,6 +3,7 @@
 #include "conversion/AudioPreparation.h"
 #include "conversion/Multiplexer.h"
 #include "movtoy4m/VideoConversion.h"
+#include "movtoy4m/VideoEncoder.h"
 #include "settings/Preferences.h"
 
 #include <QEventLoop>
@@ -22,6 +23,7 @@ ConversionJob::ConversionJob(const QString &projectFolder, const ConversionSetti
     : QObject(parent)
     , mProjectFolder(projectFolder)
     , mSettings(settings)
+    , mEngine(EncoderEngine::make(settings))
 {
     qRegisterMetaType<ConversionReport>();
 }
@@ -145,8 +147,8 @@ void ConversionJob::prepareAudio(const QString &movie)
         mVideoThread = std::thread(&ConversionJob::HandleVideoThread, this);
 
     if (!isMPEG && !stopRequested())
-        noteFailure(movie,
-            AudioPreparation::convertAudio(files, [this](int percent) { return setConvertAudioProgress(percent); }));
+        noteFailure(
+            movie, mEngine->convertAudio(files, [this](int percent) { return setConvertAudioProgress(percent); }));
     setConvertAudioProgress(100);
 }
 
@@ -173,7 +175,8 @@ void ConversionJob::convertVideo(const QString &movie)
     hooks.waitForAudio = [this, movie] { waitForAudio(movie); };
     hooks.progress = [this](double percent) { setConvertVideoProgress(std::clamp(int(percent), 0, 100)); };
     hooks.stop = &mUserDidCancelConvert;
-    const VideoResult result = VideoConversion::convertVideo(movie, mProjectFolder, mSettings.video, hooks);
+    const std::unique_ptr<VideoEncoder> encoder = mEngine->videoEncoder();
+    const VideoResult result = VideoConversion::convertVideo(movie, mProjectFolder, mSettings.video, hooks, *encoder);
     if (result.status == VideoResult::Status::NoVisualTrack)
         noteFailure(movie, tr("The movie has no picture, and a video disc needs one."));
     else if (result.status == VideoResult::Status::Failed)
@@ -207,7 +210,7 @@ void ConversionJob::combineAudioVideo(const QString &movie)
         Multiplexer::removeIntermediates(files);
         QFile::remove(files.mpg);
     } else {
-        const StepResult result = Multiplexer::combine(files, mSettings.multiplexFormat(), &mUserDidCancelConvert);
+        const StepResult result = mEngine->combine(files, &mUserDidCancelConvert);
         noteFailure(movie, result);
         if (result.status == StepResult::Status::Done) {
             std::lock_guard lock(mLock);

@@ -2,6 +2,7 @@
 
 #include "conversion/ConversionReport.h"
 #include "conversion/ConversionSettings.h"
+#include "conversion/EncoderEngine.h"
 #include "conversion/MovieFiles.h"
 #include "conversion/StepResult.h"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -81,6 +83,7 @@ private:
 
     const QString mProjectFolder;
     const ConversionSettings mSettings;
+    const std::unique_ptr<EncoderEngine> mEngine;
     QStringList mWorkList;
     ConversionReport mReport;
     std::atomic_bool mRunning = false;

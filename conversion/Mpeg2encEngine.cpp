@@ -1,0 +1,23 @@
+#include "conversion/Mpeg2encEngine.h"
+
+#include "conversion/Multiplexer.h"
+#include "movtoy4m/Mpeg2encVideoEncoder.h"
+
+Mpeg2encEngine::Mpeg2encEngine(const ConversionSettings &settings)
+    : mSettings(settings)
+{ }
+
+StepResult Mpeg2encEngine::convertAudio(const MovieFiles &files, const AudioPreparation::Progress &progress) const
+{
+    return AudioPreparation::convertAudio(files, progress);
+}
+
+std::unique_ptr<VideoEncoder> Mpeg2encEngine::videoEncoder() const
+{
+    return std::make_unique<Mpeg2encVideoEncoder>(mSettings.video);
+}
+
+StepResult Mpeg2encEngine::combine(const MovieFiles &files, const std::atomic_bool *stop) const
+{
+    return Multiplexer::combine(files, mSettings.multiplexFormat(), stop);
+}

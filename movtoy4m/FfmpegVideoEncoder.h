@@ -1,0 +1,51 @@
+#pragma once
+
+#include "movtoy4m/VideoEncoder.h"
+#include "movtoy4m/VideoSettings.h"
+#include "platform/FfmpegOutputFile.h"
+#include "platform/FfmpegPointers.h"
+
+#include <QString>
+
+// FFmpeg's MPEG encoders inside Kestrin: mpeg1video for VCD (1150 kbit/s
+// constant rate, the VCD buffer), mpeg2video for SVCD (the project's bit rate
+// as the most, the SVCD buffer, interlaced coding when asked, room for the
+// scan offsets the image builder fills in), GOPs of at most 18 (NTSC) or 15
+// (PAL) frames, slice threads on every core. The quality sets the effort.
+//
+// The stream is kept in a NUT file: unlike an elementary stream it holds
+// each picture's times, which the multiplexer needs.
+class FfmpegVideoEncoder : public VideoEncoder
+{
+public:
+    static constexpr const char *kContainer = "nut";
+    static constexpr int kVCDBitRate = 1150000;
+    static constexpr int kVCDBufferBits = 40 * 1024 * 8;
+    static constexpr int kSVCDBufferBits = 224 * 1024 * 8;
+
+    explicit FfmpegVideoEncoder(const VideoSettings &settings);
+    ~FfmpegVideoEncoder() override;
+
+    // The encoder's options for a quality of 0-100: from plain and quick to
+    // trellis quantisation, rate-distortion macroblock decision and SATD
+    // comparison at the top.
+    static AVDictionary *effortOptions(int quality);
+
+    bool start(const OutputFormat &format, const QString &outputPath, QString *error) override;
+    bool encode(const FrameRecord &frame) override;
+    VideoResult finish(const VideoResult &streamed) override;
+
+private:
+    bool openEncoder(const OutputFormat &format, QString *error);
+    bool openStreamFile(const QString &path, QString *error);
+    bool sendFrame(const AVFrame *frame);
+    bool writePackets();
+
+    const VideoSettings mSettings;
+    CodecContextPtr mCodec;
+    FramePtr mFrame;
+    PacketPtr mPacket;
+    FfmpegOutputFile mFile;
+    int64_t mNextPts = 0;
+    QString mError;
+};
