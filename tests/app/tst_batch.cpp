@@ -132,6 +132,38 @@ private slots:
             qPrintable(run.messages));
     }
 
+    // The project's encoder makes its files. Without the mjpegtools programs
+    // on the search path, only FFmpeg's can.
+    void followsTheProjectsEncoder_data()
+    {
+        QTest::addColumn<QString>("encoder");
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("ffmpeg") << "ffmpeg" << true;
+        QTest::newRow("mpeg2enc") << "mpeg2enc" << false;
+    }
+
+    void followsTheProjectsEncoder()
+    {
+        QFETCH(QString, encoder);
+        QFETCH(bool, converted);
+        TestProject project(TestProject::group(kRoot, { Fixtures::noSoundMp4() }));
+        project.settings().setValue(QStringLiteral("Encoder"), encoder);
+        project.saveSettings();
+        QTemporaryDir emptyFolder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), emptyFolder.path());
+
+        const BatchRun run = BatchRun::run({ QStringLiteral("--convert"), project.folder() }, {}, environment);
+        QVERIFY2(run.messages.contains(QStringLiteral("encoder: %1\n").arg(encoder)), qPrintable(run.messages));
+        QCOMPARE(run.exitCode == 0, converted);
+        const QString mpg = project.file(QStringLiteral("nosound.mpg"));
+        QCOMPARE(QFileInfo::exists(mpg), converted);
+        if (converted)
+            QCOMPARE(Fixtures::probe(mpg, QStringLiteral("stream=codec_name")), QStringLiteral("mpeg2video"));
+        else
+            QVERIFY2(run.messages.contains(QStringLiteral("mpeg2enc")), qPrintable(run.messages));
+    }
+
     // Neither option: the movies are converted, then the image is built.
     void twoMoviesInTwoGroupsBecomeADisc()
     {
