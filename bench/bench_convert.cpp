@@ -1,19 +1,28 @@
-// Converting three 30-second movies to VCD: Kestrin's conversion (audio and
-// video workers overlapping) against the bare shell pipeline with the same
-// options, run one movie and one step after another. Prints its figures.
+// Converting three 30-second movies. First the two engines on the same
+// movies, VCD NTSC and SVCD PAL at the default quality: wall time, processor
+// time and SSIM against the frames Kestrin placed, as ratios. Then Kestrin's
+// conversion with mpeg2enc (audio and video workers overlapping) against the
+// bare shell pipeline with the same options, run one movie and one step after
+// another. Prints its figures.
 //
-//   cmake --build build --target bench_convert && build/bin/bench_convert [rounds]
+//   cmake --build build --target bench_convert
+//   build/bin/bench_convert [rounds] [engines|bare]
 
 #include "BenchTiming.h"
 #include "common/Fixtures.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/Multiplexer.h"
 #include "movtoy4m/EncoderCommand.h"
+#include "movtoy4m/OutputFormat.h"
 #include "movtoy4m/VideoOutput.h"
+#include "platform/Movie.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -23,10 +32,11 @@
 namespace {
 
 constexpr int kVCDRate = 1152;
+constexpr int kSVCDRate = 2500;
 constexpr int kQuality = 100;
 
-using BenchTiming::Timing;
 using BenchTiming::timed;
+using BenchTiming::Timing;
 
 QStringList benchMovies()
 {
@@ -45,24 +55,113 @@ QStringList benchMovies()
     return movies;
 }
 
-ConversionSettings vcdSettings()
+ConversionSettings discSettings(bool vcd, bool pal, ConversionSettings::Encoder encoder)
 {
     ConversionSettings settings;
-    settings.video.formatVCD = true;
-    settings.video.bitRate = kVCDRate;
+    settings.video.formatVCD = vcd;
+    settings.video.formatPAL = pal;
+    settings.video.bitRate = vcd ? kVCDRate : kSVCDRate;
     settings.video.quality = kQuality;
+    settings.encoder = encoder;
     return settings;
 }
 
-Timing kestrin(const QStringList &movies)
+ConversionSettings vcdSettings()
 {
-    QTemporaryDir project;
-    ConversionJob job(project.path(), vcdSettings());
+    return discSettings(true, false, ConversionSettings::Encoder::Mpeg2enc);
+}
+
+Timing convertInto(const QString &project, const QStringList &movies, const ConversionSettings &settings)
+{
+    ConversionJob job(project, settings);
     ConversionReport report;
     const Timing timing = timed([&] { report = job.run(movies); });
     if (!report.succeeded())
         std::printf("  Kestrin's conversion failed: %s\n", qPrintable(report.failureText()));
     return timing;
+}
+
+Timing kestrin(const QStringList &movies)
+{
+    QTemporaryDir project;
+    return convertInto(project.path(), movies, vcdSettings());
+}
+
+// The frames Kestrin places for `movie`, as a YUV4MPEG2 file: what both
+// engines were given to encode.
+bool writePlacedFrames(const QString &movie, const VideoSettings &settings, const QString &path)
+{
+    const std::unique_ptr<Movie> opened = Movie::open(movie);
+    QFile file(path);
+    if (!opened || !file.open(QIODevice::WriteOnly))
+        return false;
+    const OutputFormat format = OutputFormat::forSettings(settings);
+    VideoOutput output(*opened);
+    output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
+        settings.lightness, settings.tvSafe, settings.interlaced);
+    output.setWidth(format.width, format.height, format.rate1, format.rate2, 4, 3);
+    return output.writeStream([&file](const char *data, qint64 size) { return file.write(data, size) == size; })
+        .succeeded();
+}
+
+// FFmpeg's SSIM (All) of the picture of `mpg` against `reference`, frame by frame.
+double ssim(const QString &mpg, const QString &reference)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-nostdin"), QStringLiteral("-nostats"), QStringLiteral("-i"), mpg, QStringLiteral("-i"),
+            reference, QStringLiteral("-lavfi"),
+            QStringLiteral("[0:v]setpts=PTS-STARTPTS[a];[1:v]setpts=PTS-STARTPTS[b];[a][b]ssim"), QStringLiteral("-f"),
+            QStringLiteral("null"), QStringLiteral("-") });
+    ffmpeg.waitForFinished(-1);
+    static const QRegularExpression all(QStringLiteral("All:([0-9.]+)"));
+    const QRegularExpressionMatch match = all.match(QString::fromUtf8(ffmpeg.readAllStandardError()));
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+struct EngineRun
+{
+    Timing timing;
+    double ssim = 0; // mean over the movies
+};
+
+EngineRun runEngine(const QStringList &movies, const QStringList &references, const ConversionSettings &settings)
+{
+    QTemporaryDir project;
+    EngineRun run;
+    run.timing = convertInto(project.path(), movies, settings);
+    for (qsizetype i = 0; i < movies.size(); ++i)
+        run.ssim
+            += ssim(project.filePath(QFileInfo(movies[i]).completeBaseName() + QStringLiteral(".mpg")), references[i])
+            / double(movies.size());
+    return run;
+}
+
+void compareEngines(const QStringList &movies, bool vcd, bool pal, double speedTarget)
+{
+    const char *format = vcd ? (pal ? "VCD PAL" : "VCD NTSC") : (pal ? "SVCD PAL" : "SVCD NTSC");
+    const ConversionSettings slow = discSettings(vcd, pal, ConversionSettings::Encoder::Mpeg2enc);
+    const ConversionSettings fast = discSettings(vcd, pal, ConversionSettings::Encoder::Ffmpeg);
+    QTemporaryDir placed;
+    QStringList references;
+    for (const QString &movie : movies) {
+        references << placed.filePath(QFileInfo(movie).completeBaseName() + QStringLiteral(".y4m"));
+        if (!writePlacedFrames(movie, slow.video, references.last())) {
+            std::printf("  %s: the placed frames of %s could not be written\n", format, qPrintable(movie));
+            return;
+        }
+    }
+    const EngineRun mpeg2enc = runEngine(movies, references, slow);
+    const EngineRun ffmpeg = runEngine(movies, references, fast);
+    const double speedUp = mpeg2enc.timing.wall / ffmpeg.timing.wall;
+    std::printf("  %s: mpeg2enc %.2f s (processor %.2f s, SSIM %.4f), FFmpeg %.2f s (processor %.2f s, SSIM %.4f)\n",
+        format, mpeg2enc.timing.wall, mpeg2enc.timing.processor, mpeg2enc.ssim, ffmpeg.timing.wall,
+        ffmpeg.timing.processor, ffmpeg.ssim);
+    std::printf("    FFmpeg is %.2fx faster (target %.0fx: %s), uses %.2fx less processor time, "
+                "SSIM %+.4f against mpeg2enc (target at least -0.005: %s)\n",
+        speedUp, speedTarget, speedUp >= speedTarget ? "met" : "missed",
+        mpeg2enc.timing.processor / ffmpeg.timing.processor, ffmpeg.ssim - mpeg2enc.ssim,
+        ffmpeg.ssim - mpeg2enc.ssim >= -0.005 ? "met" : "missed");
 }
 
 // One movie, each step after the other: the picture through ffmpeg into
@@ -114,10 +213,21 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 2;
+    const QString part = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     VideoOutput::initialize();
     const QStringList movies = benchMovies();
     if (movies.isEmpty())
         return 1;
+
+    if (part != QLatin1String("bare")) {
+        std::printf("The two engines on three 30 s movies (640x360 H.264 + AAC), quality %d\n", kQuality);
+        for (int round = 0; round < rounds; ++round) {
+            compareEngines(movies, true, false, 3);
+            compareEngines(movies, false, true, 8);
+        }
+        if (part == QLatin1String("engines"))
+            return 0;
+    }
 
     std::printf("Three 30 s movies (640x360 H.264 + AAC) to VCD, quality 100, 1152 kbit/s "
                 "(target Kestrin <= 1.10 x bare)\n");
