@@ -121,8 +121,12 @@ QWidget *SettingsPanel::makeEncodingGroup()
     form->addRow(tr("&Bit rate:"), mBitRateField);
     form->addRow(tr("&Quality:"), mQualitySlider);
     form->addRow(tr("Encoder:"), mEncoderPopup);
-    form->addRow(mInterlacedCheckbox);
-    form->addRow(mGenericCheckbox);
+    // One row for both, so that the box is no taller for the encoder's row.
+    auto *boxes = new QHBoxLayout;
+    boxes->addWidget(mInterlacedCheckbox);
+    boxes->addWidget(mGenericCheckbox);
+    boxes->addStretch();
+    form->addRow(boxes);
 
     reportField(mBitRateField, QStringLiteral("BitRate"), true);
     reportSlider(mQualitySlider, QStringLiteral("Quality"));
