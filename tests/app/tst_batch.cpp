@@ -273,10 +273,9 @@ private slots:
         QCOMPARE(tree.write(bytes), bytes.size());
         tree.close();
         const BatchRun run = runBatch({ QStringLiteral("--image"), folder.path() });
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(
-            run.messages.contains(QStringLiteral("the media tree could not be read whole")), qPrintable(run.messages));
-        QVERIFY2(run.messages.contains(QStringLiteral("image failed: there are no movies")), qPrintable(run.messages));
+        // Refused as any unreadable project is, never a signal.
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.messages.contains(tree.fileName() + QStringLiteral(" cannot be read: ")), qPrintable(run.messages));
     }
 
     void folderWithoutTreeIsNoProject()

@@ -155,15 +155,16 @@ private slots:
         }
     }
 
-    void stopEndsAfterTheCurrentFrameAndStillPads()
+    // A stopped stream is thrown away, so it is not padded: padding would
+    // only keep Stop waiting on the encoder.
+    void stopEndsAfterTheCurrentFrameWithoutPadding()
     {
         const std::atomic_bool stop { true };
         QList<double> progress;
         const Converted converted = writeStream(Fixtures::pal25Mp4(10), 352, 288, 25, 1, 0, &stop, &progress);
         QCOMPARE(converted.result.status, VideoResult::Status::Stopped);
         QCOMPARE(progress.size(), 1);
-        QCOMPARE(converted.capture.digests.size(), 180);
-        QCOMPARE(converted.capture.digests.count(converted.capture.digests.first()), 180);
+        QCOMPARE(converted.capture.digests.size(), 1);
     }
 
     void reportsRisingProgress()

@@ -241,7 +241,8 @@ private slots:
         QVERIFY(mSettings->kiosk());
         QVERIFY(!QFile::exists(file(QStringLiteral("Kestrin_01.img"))));
         QVERIFY(!QFile::exists(file(QStringLiteral("Kestrin_02.img"))));
-        QVERIFY(!QFile::exists(file(QStringLiteral("sub/other.img"))));
+        // Only the image builder's own files go.
+        QVERIFY(QFile::exists(file(QStringLiteral("sub/other.img"))));
         QVERIFY(QFile::exists(file(QStringLiteral("KEEP.IMG"))));
         QVERIFY(QFile::exists(file(QStringLiteral("clip.mpg"))));
         QVERIFY(QFile::exists(file(QStringLiteral("Kestrin.invalidimages"))));

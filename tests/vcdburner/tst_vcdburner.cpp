@@ -175,6 +175,8 @@ void TestVCDBurner::tracksAreRawMode2SessionAtOnce()
         { DRTrackModeKey, 4 },
         { DRVerificationTypeKey, DRVerificationTypeNone },
         { DRPreGapLengthKey, quint64(1) },
+        // The TOC's COPY flag: copying permitted.
+        { DRSerialCopyManagementStateKey, DRSCMSCopyrightFree },
     };
     const QVariantMap properties = layout->at(1)->properties();
     QCOMPARE(properties.keys(), expected.keys());
