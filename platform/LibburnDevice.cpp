@@ -5,6 +5,7 @@
 #include "platform/Libburn.h"
 #include "platform/LibburnDrive.h"
 #include "platform/LibburnWriter.h"
+#include "platform/RecorderMediaWait.h"
 #include "platform/RecorderUnmount.h"
 #include "platform/TrackFeeder.h"
 
@@ -158,9 +159,12 @@ QString LibburnDevice::refusalForErase()
 
 QString LibburnDevice::refusalToErase(burn_drive *drive) const
 {
-    burn_disc_status status;
-    while ((status = burn_disc_get_status(drive)) == BURN_DISC_UNREADY)
-        QThread::msleep(kPollMilliseconds);
+    burn_disc_status status = BURN_DISC_UNREADY;
+    // Erasing offers no Stop: the limit alone ends the wait.
+    if (std::optional<DiscJobResult> ended
+        = RecorderMediaWait(displayName())
+              .forDisc([&] { return (status = burn_disc_get_status(drive)) != BURN_DISC_UNREADY; }, nullptr))
+        return ended->message;
     if (status == BURN_DISC_EMPTY)
         return tr("There is no disc in the recorder %1.").arg(displayName());
     if (status == BURN_DISC_BLANK)

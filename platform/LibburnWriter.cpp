@@ -3,6 +3,7 @@
 #include "platform/DRBurn.h"
 #include "platform/JobMonitor.h"
 #include "platform/Libburn.h"
+#include "platform/RecorderMediaWait.h"
 #include "platform/TrackFeeder.h"
 
 #include <libburn/libburn.h>
@@ -89,9 +90,8 @@ LibburnWriter::LibburnWriter(burn_drive *drive, const QString &recorderName)
 
 DiscJobResult LibburnWriter::write(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
 {
-    const QString refusal = refusalForMedia();
-    if (!refusal.isEmpty())
-        return DiscJobResult::failure(refusal);
+    if (const std::optional<DiscJobResult> refusal = refusalForMedia(monitor))
+        return *refusal;
 
     const Options chosen = optionsFor(burn);
     burn_disc *disc = makeDisc(tracks);
@@ -120,17 +120,20 @@ DiscJobResult LibburnWriter::write(const DRBurn &burn, const QList<TrackFeeder *
     return result;
 }
 
-QString LibburnWriter::refusalForMedia() const
+std::optional<DiscJobResult> LibburnWriter::refusalForMedia(const JobMonitor &monitor) const
 {
-    burn_disc_status status;
-    while ((status = burn_disc_get_status(mDrive)) == BURN_DISC_UNREADY)
-        QThread::msleep(kPollMilliseconds);
+    burn_disc_status status = BURN_DISC_UNREADY;
+    if (std::optional<DiscJobResult> ended
+        = RecorderMediaWait(mRecorderName)
+              .forDisc([&] { return (status = burn_disc_get_status(mDrive)) != BURN_DISC_UNREADY; }, &monitor))
+        return ended;
     if (status == BURN_DISC_EMPTY)
-        return tr("There is no disc in the recorder %1.").arg(mRecorderName);
+        return DiscJobResult::failure(tr("There is no disc in the recorder %1.").arg(mRecorderName));
     if (status != BURN_DISC_BLANK && status != BURN_DISC_APPENDABLE)
-        return tr("The disc in the recorder %1 cannot be written: it is full or not a recordable disc.")
-            .arg(mRecorderName);
-    return {};
+        return DiscJobResult::failure(
+            tr("The disc in the recorder %1 cannot be written: it is full or not a recordable disc.")
+                .arg(mRecorderName));
+    return std::nullopt;
 }
 
 burn_disc *LibburnWriter::makeDisc(const QList<TrackFeeder *> &tracks)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class DRBurn;
 class JobMonitor;
 class TrackFeeder;
@@ -36,7 +38,9 @@ public:
     DiscJobResult write(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor);
 
 private:
-    QString refusalForMedia() const;
+    // Waits (within a limit, and only until Stop) for the recorder to read
+    // its disc; nothing when that disc can be written.
+    std::optional<DiscJobResult> refusalForMedia(const JobMonitor &monitor) const;
     burn::burn_disc *makeDisc(const QList<TrackFeeder *> &tracks);
     DiscJobResult waitForWrite(JobMonitor &monitor, bool simulate);
     QString withLibburnReason(const QString &message) const;

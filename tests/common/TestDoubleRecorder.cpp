@@ -5,7 +5,8 @@
 #include <QThread>
 
 TestDoubleRecorder::TestDoubleRecorder(const QString &name)
-    : mName(name)
+    : burnRefusal(name)
+    , mName(name)
 { }
 
 QVariantMap TestDoubleRecorder::info() const
@@ -19,8 +20,11 @@ QString TestDoubleRecorder::ejectMedia()
     return ejectFailure;
 }
 
-DiscJobResult TestDoubleRecorder::writeTracks(const DRBurn &, const QList<TrackFeeder *> &, JobMonitor &)
+DiscJobResult TestDoubleRecorder::writeTracks(const DRBurn &, const QList<TrackFeeder *> &, JobMonitor &monitor)
 {
+    const auto knowsItsDisc = [this] { return ++discAsks > notReadyAsks && notReadyAsks >= 0; };
+    if (std::optional<DiscJobResult> ended = RecorderMediaWait(mName, discWaitLimit).forDisc(knowsItsDisc, &monitor))
+        return *ended;
     return DiscJobResult::failure(mName);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DRDevice.h"
+#include "platform/RecorderMediaWait.h"
 
 #include <QList>
 #include <QString>
@@ -9,8 +10,9 @@
 
 // Stands in for a physical CD recorder, which the machines that run the
 // tests do not have. It writes nothing: it tells the write speeds and the
-// refusals it is given, counts ejects, and holds an erase until released,
-// as a drive takes its time.
+// refusals it is given, counts ejects, holds an erase until released, as a
+// drive takes its time, and before a burn reads its disc for as many asks as
+// it is told, as a drive does while its disc spins up.
 class TestDoubleRecorder : public DRDevice
 {
 public:
@@ -23,13 +25,17 @@ public:
     DRMSF mediaSpaceFree() override { return DRMSF(0, 0, 0); }
     QList<int> writeSpeeds() override { return speeds; }
     bool canWriteRawMode2() const override { return false; }
-    QString refusalForBurn(const DRBurn &, const QList<TrackFeeder *> &) const override { return mName; }
+    QString refusalForBurn(const DRBurn &, const QList<TrackFeeder *> &) const override { return burnRefusal; }
     DiscJobResult writeTracks(const DRBurn &, const QList<TrackFeeder *> &, JobMonitor &) override;
     DiscJobResult eraseMedia(const DRErase &erase, JobMonitor &) override;
 
     QList<int> speeds;
     QString ejectFailure;
     QString eraseRefusal;
+    QString burnRefusal; // the recorder's name unless told otherwise
+    int notReadyAsks = 0; // how often the disc is "not ready" before a burn; -1 for ever
+    std::chrono::milliseconds discWaitLimit = RecorderMediaWait::kDefaultLimit;
+    std::atomic_int discAsks = 0;
     std::atomic_int ejected = 0;
     std::atomic_int erases = 0;
     std::atomic_int erasedQuickly = -1;
