@@ -64,7 +64,8 @@ bool AudioPreparation::soundFitsTheDisc(const QString &moviePath, bool formatVCD
     return sound.bitRate >= 32000 && sound.bitRate <= 384000;
 }
 
-StepResult AudioPreparation::extractAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress)
+StepResult AudioPreparation::extractAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress,
+    const QStringList &languages, QString *chosenTrack)
 {
     QString error;
     const std::unique_ptr<Movie> movie = Movie::open(moviePath, &error);
@@ -72,6 +73,9 @@ StepResult AudioPreparation::extractAudio(const QString &moviePath, const MovieF
         return StepResult::failure(error);
     if (!movie->hasSound())
         return StepResult::noSound();
+    const TrackChoice::Result choice = movie->chooseSoundTrack(languages);
+    if (chosenTrack && choice.count > 1)
+        *chosenTrack = TrackChoice::describe(choice, movie->soundTracks());
     switch (movie->exportSound(
         files.wav, [&](int percent) { return report(progress, percent); }, &error)) {
     case Movie::ExportResult::Done:

@@ -28,8 +28,11 @@ public:
     // Bytes of WAV handed to the encoder at a time.
     static constexpr qint64 kBlockSize = 64 * 1024;
 
-    // The sound track to base.wav; NoSound when the movie has none.
-    static StepResult extractAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress);
+    // The sound track to base.wav; NoSound when the movie has none. Of
+    // several tracks, the one `languages` choose, and `chosenTrack` tells
+    // which.
+    static StepResult extractAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress,
+        const QStringList &languages = {}, QString *chosenTrack = nullptr);
     // The first MPEG audio stream (0xc0) of an MPEG file copied to base.mp2
     // by bbdmux; NoSound when there is none. `stop`, when given, ends bbdmux
     // even while it prints nothing.

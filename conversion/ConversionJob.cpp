@@ -134,9 +134,12 @@ void ConversionJob::prepareAudio(const QString &movie)
     const bool copy = !stopRequested() && AudioPreparation::soundFitsTheDisc(movie, mSettings.video.formatVCD);
     const auto extractProgress = [this](int percent) { return setExtractAudioProgress(percent); };
     StepResult extracted = StepResult::stopped();
+    QString track;
     if (!stopRequested())
         extracted = copy ? AudioPreparation::extractMPEGAudio(movie, files, extractProgress, &mUserDidCancelConvert)
-                         : AudioPreparation::extractAudio(movie, files, extractProgress);
+                         : AudioPreparation::extractAudio(movie, files, extractProgress, mSettings.audioLanguages, &track);
+    if (!track.isEmpty())
+        emit soundTrackChosen(nameOf(movie), track);
     noteFailure(movie, extracted);
     {
         std::lock_guard lock(mLock);

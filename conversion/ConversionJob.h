@@ -60,6 +60,8 @@ signals:
     void videoMovieChanged(const QString &name);
     // The movie being multiplexed; empty when none is.
     void combineMovieChanged(const QString &name);
+    // Which sound track of a movie with several the disc gets, and why.
+    void soundTrackChosen(const QString &name, const QString &track);
     void extractAudioProgressChanged(int percent);
     void convertAudioProgressChanged(int percent);
     void convertVideoProgressChanged(int percent);

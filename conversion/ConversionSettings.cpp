@@ -1,6 +1,7 @@
 #include "conversion/ConversionSettings.h"
 
 #include "conversion/Multiplexer.h"
+#include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
 int ConversionSettings::multiplexFormat() const
@@ -12,7 +13,8 @@ int ConversionSettings::multiplexFormat() const
 ConversionSettings ConversionSettings::fromModel(const SettingsModel &model)
 {
     const bool ffmpeg = model.encoder() == QLatin1String(SettingsModel::kEncoderFfmpeg);
-    return { VideoSettings::fromModel(model), model.genericMPEG(), ffmpeg ? Encoder::Ffmpeg : Encoder::Mpeg2enc };
+    return { VideoSettings::fromModel(model), model.genericMPEG(), ffmpeg ? Encoder::Ffmpeg : Encoder::Mpeg2enc,
+        Preferences::storedLanguages(QStringLiteral("PreferredAudioLanguages")) };
 }
 
 ConversionSettings ConversionSettings::startFromModel(SettingsModel &model)

@@ -2,6 +2,8 @@
 
 #include "movtoy4m/VideoSettings.h"
 
+#include <QStringList>
+
 class SettingsModel;
 
 // The project settings a conversion works with, taken when it starts (the
@@ -15,10 +17,14 @@ struct ConversionSettings
     VideoSettings video;
     bool genericMPEG = false; // multiplex as a generic MPEG stream, not a disc stream
     Encoder encoder = Encoder::Mpeg2enc;
+    // The preferred languages of the sound track (normalized codes, in order);
+    // empty: the first track.
+    QStringList audioLanguages;
 
     // mplex's format code for these settings.
     int multiplexFormat() const;
 
+    // The project's live values and the stored preferences.
     static ConversionSettings fromModel(const SettingsModel &model);
     // fromModel() for a conversion that starts now, main thread: an emptied
     // bit-rate field is the default rate from then on, and shows it.

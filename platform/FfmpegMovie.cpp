@@ -152,6 +152,22 @@ void FfmpegMovie::keepFieldsAtFrameRate(int rate1, int rate2)
         mDecoder->setDeinterlace(!mKeepFields);
 }
 
+QList<TrackInfo> FfmpegMovie::soundTracks() const
+{
+    QList<TrackInfo> tracks;
+    for (int index : mFile->streamsOfType(AVMEDIA_TYPE_AUDIO))
+        tracks.append(mFile->trackInfo(index));
+    return tracks;
+}
+
+TrackChoice::Result FfmpegMovie::chooseSoundTrack(const QStringList &preferredLanguages)
+{
+    const QList<int> streams = mFile->streamsOfType(AVMEDIA_TYPE_AUDIO);
+    const TrackChoice::Result choice = TrackChoice::choose(soundTracks(), preferredLanguages);
+    mSoundStream = choice.index >= 0 ? streams[choice.index] : -1;
+    return choice;
+}
+
 int FfmpegMovie::seekCount() const
 {
     return mDecoder ? mDecoder->seekCount() : 0;
@@ -166,6 +182,6 @@ Movie::ExportResult FfmpegMovie::exportSound(
         return ExportResult::NoSound;
     // The export reads the movie from its start; rendering starts over afterwards.
     mDecoder.reset();
-    SoundExporter exporter(mFile.get());
+    SoundExporter exporter(mFile.get(), mSoundStream);
     return exporter.run(wavPath, progress, error);
 }

@@ -25,6 +25,8 @@ public:
     bool endsBefore(int64_t time) override;
     void keepFieldsAtFrameRate(int rate1, int rate2) override;
     QString readError() const override;
+    QList<TrackInfo> soundTracks() const override;
+    TrackChoice::Result chooseSoundTrack(const QStringList &preferredLanguages) override;
     ExportResult exportSound(
         const QString &wavPath, const std::function<bool(int percent)> &progress, QString *error = nullptr) override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TrackChoice.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -73,7 +75,14 @@ public:
 
     enum class ExportResult { Done, Aborted, NoSound, Failed };
 
-    // Writes the first enabled sound track to `wavPath` as 16-bit PCM
+    // The sound tracks, enabled or not, in the file's order.
+    virtual QList<TrackInfo> soundTracks() const = 0;
+    // Chooses the sound track that exportSound() writes (TrackChoice's
+    // rule); until called, the first enabled one. A movie without an enabled
+    // sound track has no sound, whatever the languages.
+    virtual TrackChoice::Result chooseSoundTrack(const QStringList &preferredLanguages) = 0;
+
+    // Writes the chosen sound track to `wavPath` as 16-bit PCM
     // stereo 44100 Hz with a plain 44-byte header holding the real sizes.
     // `progress` is called with the percentage done (0-100); a true answer
     // aborts and removes the file. NoSound leaves no file either. Rendering

@@ -135,12 +135,31 @@ bool MovieFile::isEnabled(const AVStream *stream) const
 
 int MovieFile::firstEnabledStream(AVMediaType type) const
 {
+    for (int index : streamsOfType(type))
+        if (isEnabled(stream(index)))
+            return index;
+    return -1;
+}
+
+QList<int> MovieFile::streamsOfType(AVMediaType type) const
+{
+    QList<int> streams;
     for (unsigned i = 0; i < mContext->nb_streams; ++i) {
         const AVStream *stream = mContext->streams[i];
-        if (stream->codecpar->codec_type == type && isEnabled(stream))
-            return int(i);
+        if (stream->codecpar->codec_type == type && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            streams.append(int(i));
     }
-    return -1;
+    return streams;
+}
+
+TrackInfo MovieFile::trackInfo(int index) const
+{
+    const AVStream *stream = mContext->streams[index];
+    const auto tag = [stream](const char *key) {
+        const AVDictionaryEntry *entry = av_dict_get(stream->metadata, key, nullptr, 0);
+        return entry ? QString::fromUtf8(entry->value) : QString();
+    };
+    return { tag("language"), (stream->disposition & AV_DISPOSITION_DEFAULT) != 0, tag("title"), isEnabled(stream) };
 }
 
 int64_t MovieFile::startTime() const

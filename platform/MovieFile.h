@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/FfmpegPointers.h"
+#include "platform/TrackChoice.h"
 
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -30,6 +32,11 @@ public:
     // The first enabled stream of that kind, -1 when there is none. Cover
     // art attached to a sound file is not a video stream.
     int firstEnabledStream(AVMediaType type) const;
+    // Every stream of that kind, enabled or not, in the file's order. Cover
+    // art is none.
+    QList<int> streamsOfType(AVMediaType type) const;
+    // A stream's language tag, default mark, title and whether it is enabled.
+    TrackInfo trackInfo(int index) const;
 
     // The movie's time zero, in AV_TIME_BASE units of the container's clock.
     int64_t startTime() const;

@@ -21,8 +21,9 @@ QString tr(const char *text)
 
 } // namespace
 
-SoundExporter::SoundExporter(MovieFile *file)
+SoundExporter::SoundExporter(MovieFile *file, int streamIndex)
     : mFile(file)
+    , mStreamIndex(streamIndex)
 { }
 
 SoundExporter::~SoundExporter()
@@ -32,7 +33,6 @@ SoundExporter::~SoundExporter()
 
 Movie::ExportResult SoundExporter::run(const QString &wavPath, const Progress &progress, QString *error)
 {
-    mStreamIndex = mFile->firstEnabledStream(AVMEDIA_TYPE_AUDIO);
     if (mStreamIndex < 0)
         return Movie::ExportResult::NoSound;
     if (!mFile->rewind()) {

@@ -11,7 +11,7 @@
 class MovieFile;
 class WavFileWriter;
 
-// Exports a movie's first enabled sound track as a WAV file of 16-bit
+// Exports one of a movie's sound tracks as a WAV file of 16-bit
 // stereo at 44100 Hz, whatever the track's layout and rate. The movie is read
 // from its start in small pieces, so memory stays flat however long it is.
 class SoundExporter
@@ -19,7 +19,7 @@ class SoundExporter
 public:
     using Progress = std::function<bool(int percent)>;
 
-    explicit SoundExporter(MovieFile *file);
+    SoundExporter(MovieFile *file, int streamIndex);
     ~SoundExporter();
 
     Movie::ExportResult run(const QString &wavPath, const Progress &progress, QString *error = nullptr);

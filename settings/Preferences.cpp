@@ -1,6 +1,7 @@
 #include "settings/Preferences.h"
 
 #include "platform/NumberRange.h"
+#include "platform/LanguageCodes.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsModel.h"
@@ -230,6 +231,7 @@ void Preferences::prefsLoad()
     prefsInited = integer("prefsInited");
     loadDataDiscPrefs();
     loadEncoderPref();
+    loadLanguagePrefs();
 
     if (prefsAppleDRStored + prefsCdrdaoStored != 1) {
         prefsAppleDRStored = 1;
@@ -258,6 +260,7 @@ void Preferences::setFactoryDefaults()
     prefsCdrdaoStored = 0;
     prefsEncoderStored = QString::fromLatin1(SettingsModel::kEncoderMpeg2enc);
     setDataDiscDefaults();
+    PreferredAudioLanguages.clear();
     prefsInited = kPreferencesGeneration;
 }
 
@@ -293,6 +296,16 @@ void Preferences::loadEncoderPref()
     prefsEncoderStored = SettingsModel::encoderName(UserDefaults::value(QStringLiteral("prefsEncoderStored")));
 }
 
+void Preferences::loadLanguagePrefs()
+{
+    PreferredAudioLanguages = UserDefaults::value(QStringLiteral("PreferredAudioLanguages")).toString();
+}
+
+QStringList Preferences::storedLanguages(const QString &key)
+{
+    return LanguageCodes::parseList(UserDefaults::value(key).toString());
+}
+
 void Preferences::prefsDefaults(bool fromButton)
 {
     if (fromButton || prefsInited == 0)
@@ -324,6 +337,7 @@ void Preferences::prefsSave()
         { QStringLiteral("prefsWarnMoreComboStored"), prefsWarnMoreComboStored },
         { QStringLiteral("prefsIncludeJolietStored"), prefsIncludeJolietStored },
         { QStringLiteral("prefsEncoderStored"), SettingsModel::encoderName(prefsEncoderStored) },
+        { QStringLiteral("PreferredAudioLanguages"), PreferredAudioLanguages },
         { QStringLiteral("prefsInited"), prefsInited },
     });
 }

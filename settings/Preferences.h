@@ -89,7 +89,14 @@ public:
     int prefsIncludeJolietStored = 1;
     // The encoder of new projects: "mpeg2enc" or "ffmpeg".
     QString prefsEncoderStored = QStringLiteral("mpeg2enc");
+    // The languages a movie's sound track is chosen by, in order of
+    // preference, as the person typed them ("deu, eng"); empty: the first track.
+    QString PreferredAudioLanguages;
     int prefsInited = 0;
+
+    // The stored list under a languages key, normalized, for work that runs
+    // without the preferences window (a conversion, the batch command).
+    static QStringList storedLanguages(const QString &key);
 
 signals:
     // The members changed (loaded or reset): the preferences window shows them again.
@@ -102,6 +109,7 @@ private:
     void setDataDiscDefaults();
     void loadDataDiscPrefs();
     void loadEncoderPref();
+    void loadLanguagePrefs();
 
     bool readRecord(const QString &path);
     bool completeRecord();

@@ -224,6 +224,8 @@ void KestrinBatch::followConversion(ConversionJob &job, int movies)
         showPictures(0);
     });
     connect(&job, &ConversionJob::combineMovieChanged, this, movie(tr("multiplexing")));
+    connect(&job, &ConversionJob::soundTrackChosen, this,
+        [this](const QString &name, const QString &track) { print(tr("convert: sound of %1: %2").arg(name, track)); });
     connect(&job, &ConversionJob::extractAudioProgressChanged, this, percent(tr("sound export")));
     connect(&job, &ConversionJob::convertAudioProgressChanged, this, percent(tr("sound encoding")));
     connect(&job, &ConversionJob::convertVideoProgressChanged, this, percent(tr("picture encoding")));

@@ -58,6 +58,7 @@ PreferencesWindow::PreferencesWindow(Preferences *preferences, QWidget *parent)
     layout->addWidget(makeNewProjectGroup());
     layout->addWidget(makeBurningGroup());
     layout->addWidget(makeDataDiscGroup());
+    layout->addWidget(makeLanguagesGroup());
     layout->addLayout(makeButtons());
     // Room for a title and an author of a usual length.
     setMinimumWidth(420);
@@ -134,6 +135,20 @@ QWidget *PreferencesWindow::makeDataDiscGroup()
     return group;
 }
 
+QWidget *PreferencesWindow::makeLanguagesGroup()
+{
+    auto *group = new QGroupBox(tr("Movies in several languages"));
+    prefsAudioLanguagesField = new QLineEdit;
+    prefsAudioLanguagesField->setObjectName(QStringLiteral("PreferredAudioLanguages"));
+    prefsAudioLanguagesField->setPlaceholderText(tr("e.g. deu, eng"));
+    prefsAudioLanguagesField->setToolTip(tr("Language codes in order of preference. A movie with several sound tracks "
+                                            "gives the disc the first track in one of them; otherwise the track "
+                                            "marked default."));
+    auto *form = new QFormLayout(group);
+    form->addRow(tr("Sound track lan&guages:"), prefsAudioLanguagesField);
+    return group;
+}
+
 QLayout *PreferencesWindow::makeButtons()
 {
     prefsDefaultsButton = new QPushButton(tr("De&faults"));
@@ -158,7 +173,7 @@ void PreferencesWindow::watchForEdits()
         prefsDefaultCdrdaoButton, prefsWarnSpaceCheckbox, prefsWarnMoreCheckbox, prefsIncludeJolietCheckbox };
     for (QAbstractButton *button : buttons)
         connect(button, &QAbstractButton::toggled, this, &PreferencesWindow::prefsChanged);
-    for (QLineEdit *field : { prefsDefaultVCDAuthorField, prefsDefaultVCDTitleField })
+    for (QLineEdit *field : { prefsDefaultVCDAuthorField, prefsDefaultVCDTitleField, prefsAudioLanguagesField })
         connect(field, &QLineEdit::textEdited, this, &PreferencesWindow::prefsChanged);
     for (QSlider *slider : { prefsDefaultQualitySlider, prefsDefaultLightnessSlider })
         connect(slider, &QSlider::valueChanged, this, &PreferencesWindow::prefsChanged);
@@ -210,6 +225,7 @@ void PreferencesWindow::prefsRevert()
     prefsWarnMoreCheckbox->setChecked(p.prefsWarnMoreCheckStored != 0);
     prefsWarnMoreCombo->setValue(p.prefsWarnMoreComboStored);
     prefsIncludeJolietCheckbox->setChecked(p.prefsIncludeJolietStored != 0);
+    prefsAudioLanguagesField->setText(p.PreferredAudioLanguages);
     prefsRevertButton->setEnabled(false);
 }
 
@@ -234,6 +250,7 @@ void PreferencesWindow::prefsRead()
     p.prefsWarnMoreCheckStored = prefsWarnMoreCheckbox->isChecked();
     p.prefsWarnMoreComboStored = prefsWarnMoreCombo->value();
     p.prefsIncludeJolietStored = prefsIncludeJolietCheckbox->isChecked();
+    p.PreferredAudioLanguages = prefsAudioLanguagesField->text().trimmed();
     p.prefsBitRateStored = 2500;
 }
 

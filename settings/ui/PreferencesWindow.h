@@ -44,6 +44,7 @@ public:
     QCheckBox *prefsWarnMoreCheckbox;
     QSpinBox *prefsWarnMoreCombo;
     QCheckBox *prefsIncludeJolietCheckbox;
+    QLineEdit *prefsAudioLanguagesField;
     QPushButton *prefsSaveButton;
     QPushButton *prefsRevertButton;
     QPushButton *prefsDefaultsButton;
@@ -56,6 +57,7 @@ private:
     QWidget *makeNewProjectGroup();
     QWidget *makeBurningGroup();
     QWidget *makeDataDiscGroup();
+    QWidget *makeLanguagesGroup();
     QLayout *makeButtons();
     void prefsRead();
     void prefsChanged();

@@ -1,9 +1,11 @@
 #include "common/BatchRun.h"
 #include "common/DeepTree.h"
 #include "common/Fixtures.h"
+#include "common/SoundPitch.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
 #include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,6 +278,28 @@ private slots:
         // Refused as any unreadable project is, never a signal.
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.messages.contains(tree.fileName() + QStringLiteral(" cannot be read: ")), qPrintable(run.messages));
+    }
+
+    // A movie with an English 440 Hz and a German 880 Hz sound track, German
+    // preferred: the disc's sound is the German tone.
+    void preferredSoundLanguage()
+    {
+        UserDefaults::setValue(QStringLiteral("PreferredAudioLanguages"), QStringLiteral("deu, eng"));
+        const QString movie = Fixtures::twoLanguagesMovie(QStringLiteral("mkv"));
+        TestProject project(TestProject::group(kRoot, { movie }));
+        project.setFormatVCD(true);
+        project.saveSettings();
+
+        const BatchRun run = runBatch({ QStringLiteral("--convert"), project.folder() });
+        UserDefaults::setValue(QStringLiteral("PreferredAudioLanguages"), QString());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
+        QVERIFY2(run.messages.contains(QStringLiteral(
+                     "convert: sound of two_languages.mkv: track 2 of 2 (deu), the preferred language\n")),
+            qPrintable(run.messages));
+        const QString mpg = project.file(QStringLiteral("two_languages.mpg"));
+        QCOMPARE(Fixtures::probe(mpg, QStringLiteral("stream=codec_name"), QStringLiteral("a")), QStringLiteral("mp2"));
+        const double hertz = SoundPitch::frequency(mpg);
+        QVERIFY2(qAbs(hertz - 880) < 20, qPrintable(QString::number(hertz)));
     }
 
     void folderWithoutTreeIsNoProject()

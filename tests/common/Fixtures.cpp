@@ -213,6 +213,20 @@ QString Fixtures::disabledSoundMov()
     });
 }
 
+QString Fixtures::twoLanguagesMovie(const QString &container)
+{
+    const bool matroska = container == QLatin1String("mkv");
+    const QStringList sine { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("sine=frequency=880:sample_rate=48000:duration=3") };
+    return make(QStringLiteral("two_languages.") + container,
+        testPicture(QStringLiteral("320x240"), QStringLiteral("25"), QStringLiteral("3")) + tone(QStringLiteral("3"))
+            + sine
+            + args("-map 0:v -map 1:a -map 2:a -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 "
+                   "-metadata:s:a:0 language=eng -metadata:s:a:1 language=ger")
+            + (matroska ? args("-disposition:a:0 0 -disposition:a:1 default")
+                        : args("-disposition:a:0 default -disposition:a:1 0")));
+}
+
 QString Fixtures::truncatedMp4(int percent)
 {
     const QString whole = make(QStringLiteral("faststart.mp4"),

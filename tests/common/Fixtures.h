@@ -34,6 +34,10 @@ public:
     static QString cornerMarkMp4(int rotateTag = 0);
     static QString soundWithCoverArtMp4(); // AAC with an attached cover picture
     static QString disabledSoundMov(); // h264AacMov() with its only sound track disabled
+    // 320x240 H.264, 3 s, with two sound tracks: English 440 Hz first, then
+    // German 880 Hz. "mkv": both enabled, the German one marked default;
+    // "mp4": only the English one enabled, the German one its alternate.
+    static QString twoLanguagesMovie(const QString &container);
     // A movie written with its header first (fast start), cut after `percent` of its bytes.
     static QString truncatedMp4(int percent);
     // colourPhasesMpg() and colourPhasesAvi() with a tenth in the middle

@@ -56,7 +56,8 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("prefsWarnMoreComboStored")).toLongLong(), 700);
         QCOMPARE(file.value(QStringLiteral("prefsIncludeJolietStored")).toLongLong(), 1);
         QCOMPARE(file.value(QStringLiteral("prefsEncoderStored")).toString(), QStringLiteral("mpeg2enc"));
-        QCOMPARE(file.size(), 20);
+        QCOMPARE(file.value(QStringLiteral("PreferredAudioLanguages")), QVariant(QString()));
+        QCOMPARE(file.size(), 21);
 
         PreferencesWindow window(&prefs);
         QVERIFY(window.prefsDefaultSVCDRadio->isChecked());
@@ -227,6 +228,34 @@ private slots:
         QCOMPARE(reloaded.prefsEncoderStored, QStringLiteral("ffmpeg"));
         reloaded.setProjectDefaults();
         QCOMPARE(model.encoder(), QStringLiteral("ffmpeg"));
+    }
+
+    // Typed in the window, stored as typed, read back by the conversion as codes.
+    void soundLanguagesAreEditedStoredAndRevertedInTheWindow()
+    {
+        SettingsModel model;
+        Preferences prefs(&model);
+        prefs.prefsDefaults(true);
+        PreferencesWindow window(&prefs);
+        window.prefsOpen();
+        QCOMPARE(window.prefsAudioLanguagesField->text(), QString());
+
+        QTest::keyClicks(window.prefsAudioLanguagesField, QStringLiteral("ger, en"));
+        QVERIFY(window.prefsRevertButton->isEnabled());
+        QTest::mouseClick(window.prefsSaveButton, Qt::LeftButton);
+        QCOMPARE(storedFile().value(QStringLiteral("PreferredAudioLanguages")).toString(), QStringLiteral("ger, en"));
+        QCOMPARE(
+            Preferences::storedLanguages(QStringLiteral("PreferredAudioLanguages")), QStringList({ "deu", "eng" }));
+
+        QTest::keyClicks(window.prefsAudioLanguagesField, QStringLiteral(", fra"));
+        window.close();
+        QCOMPARE(window.prefsAudioLanguagesField->text(), QStringLiteral("ger, en"));
+        Preferences reloaded(&model);
+        reloaded.prefsLoad();
+        QCOMPARE(reloaded.PreferredAudioLanguages, QStringLiteral("ger, en"));
+
+        reloaded.prefsDefaults(true);
+        QVERIFY(Preferences::storedLanguages(QStringLiteral("PreferredAudioLanguages")).isEmpty());
     }
 
     void clearingTheAppendableChoiceIsStored()
