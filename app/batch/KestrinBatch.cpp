@@ -225,7 +225,7 @@ void KestrinBatch::followConversion(ConversionJob &job, int movies)
     });
     connect(&job, &ConversionJob::combineMovieChanged, this, movie(tr("multiplexing")));
     connect(&job, &ConversionJob::soundTrackChosen, this,
-        [this](const QString &name, const QString &track) { print(tr("convert: sound of %1: %2").arg(name, track)); });
+        [this](const QString &name, const QString &track) { say(tr("convert: sound of %1: %2").arg(name, track)); });
     connect(&job, &ConversionJob::extractAudioProgressChanged, this, percent(tr("sound export")));
     connect(&job, &ConversionJob::convertAudioProgressChanged, this, percent(tr("sound encoding")));
     connect(&job, &ConversionJob::convertVideoProgressChanged, this, percent(tr("picture encoding")));
