@@ -2,7 +2,6 @@
 
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
-#include "platform/Movie.h"
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"
 #include "settings/SettingsModel.h"
@@ -52,7 +51,12 @@ MediaTree::MediaTree(SettingsModel *settings, QObject *parent)
     }
 }
 
-MediaTree::~MediaTree() = default;
+MediaTree::~MediaTree()
+{
+    mStopMeasuring = true;
+    if (mMeasuring.joinable())
+        mMeasuring.join();
+}
 
 void MediaTree::replaceTree(std::unique_ptr<TreeNode> tree)
 {
@@ -183,35 +187,58 @@ int MediaTree::barMaximum() const
 
 void MediaTree::updateSizeInUI()
 {
-    mkBytesUsedValue = 0;
-    mMissingItemsValue = 0;
-    emit usedMinutesChanged(0.0);
-    emit missingItemsChanged(0);
-    sumTree(mTreeData.get());
+    const Totals totals = countKnownTotals();
+    mkBytesUsedValue = totals.seconds;
+    mMissingItemsValue = totals.missing;
+    emit usedMinutesChanged(minutesUsed());
+    emit missingItemsChanged(mMissingItemsValue);
     emit barMaximumChanged(barMaximum());
     emit missingItemsColorChanged(missingItemsColor());
+    // A recount while the worker runs waits for it: its end counts again.
+    if (isCounting())
+        return;
+    if (totals.unmeasured.isEmpty())
+        emit sizeCounted();
+    else
+        startMeasuring(totals.unmeasured);
 }
 
-void MediaTree::sumTree(const TreeNode *node)
+MediaTree::Totals MediaTree::countKnownTotals() const
 {
-    TreeNode::walkDepthFirst(node, [this](const TreeNode *visited) {
+    Totals totals;
+    TreeNode::walkDepthFirst(mTreeData.get(), [this, &totals](const TreeNode *visited) {
         if (!SimpleTreeNode::isLeafNode(visited))
             return true;
-        addMediaItem(SimpleTreeNode::nameOf(visited));
+        // A name that is no absolute path ("New Leaf") names no file.
+        const QFileInfo file(SimpleTreeNode::nameOf(visited));
+        if (!file.isAbsolute() || !file.exists())
+            ++totals.missing;
+        else if (const std::optional<qint64> seconds = mDurations.cached(file))
+            totals.seconds += *seconds;
+        else
+            totals.unmeasured.append(file.absoluteFilePath());
         return false;
+    });
+    return totals;
+}
+
+void MediaTree::startMeasuring(const QStringList &movies)
+{
+    mMeasuring = std::thread([this, movies] {
+        for (const QString &movie : movies) {
+            if (mStopMeasuring)
+                return;
+            // A movie listed twice is opened once.
+            if (!mDurations.cached(QFileInfo(movie)))
+                mDurations.measure(movie);
+        }
+        QMetaObject::invokeMethod(this, &MediaTree::measuringDone, Qt::QueuedConnection);
     });
 }
 
-void MediaTree::addMediaItem(const QString &path)
+void MediaTree::measuringDone()
 {
-    // A name that is no absolute path ("New Leaf") names no file.
-    const QFileInfo file(path);
-    if (!file.isAbsolute() || !file.exists()) {
-        ++mMissingItemsValue;
-        emit missingItemsChanged(mMissingItemsValue);
-    } else if (const std::unique_ptr<Movie> movie = Movie::open(path); movie && movie->timeScale() > 0) {
-        // Whole seconds, rounded down.
-        mkBytesUsedValue += movie->duration() / movie->timeScale();
-    }
-    emit usedMinutesChanged(minutesUsed());
+    if (mMeasuring.joinable())
+        mMeasuring.join();
+    updateSizeInUI();
 }

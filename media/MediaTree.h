@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MovieDurations.h"
 #include "media/SimpleTreeNode.h"
 #include "media/UnreadFile.h"
 
@@ -9,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 class SettingsModel;
 
@@ -73,10 +76,13 @@ public:
     // The disc image is up to date again.
     void validateImages(const QString &projectFolder);
 
-    // Recounts the minutes of movie and the missing items, item by item.
+    // Recounts the minutes of movie and the missing items. Movies counted
+    // before and unchanged since count at once; the others are opened on a
+    // worker, and the totals are counted again when it is done, so the
+    // window never waits for a movie to open. sizeCounted() follows.
     void updateSizeInUI();
-    // Adds the items below `node` to the running totals.
-    void sumTree(const TreeNode *node);
+    // Whether movies are being opened for the totals.
+    bool isCounting() const { return mMeasuring.joinable(); }
 
     qint64 secondsUsed() const { return mkBytesUsedValue; }
     double minutesUsed() const { return double(mkBytesUsedValue) / 60.0; }
@@ -96,11 +102,21 @@ signals:
     // At the end of updateSizeInUI, and at once when the disc format changes.
     void barMaximumChanged(int minutes);
     void missingItemsColorChanged(const QColor &color);
+    // The totals are complete: every movie in them has been opened.
+    void sizeCounted();
 
 private:
     void replaceTree(std::unique_ptr<TreeNode> tree);
     void loadDefaultTree();
-    void addMediaItem(const QString &path);
+    struct Totals
+    {
+        qint64 seconds = 0;
+        int missing = 0;
+        QStringList unmeasured; // movies whose length is not known yet
+    };
+    Totals countKnownTotals() const;
+    void startMeasuring(const QStringList &movies);
+    void measuringDone();
 
     std::unique_ptr<TreeNode> mTreeData;
     SettingsModel *mSettings;
@@ -108,4 +124,7 @@ private:
     int mMissingItemsValue = 0;
     // A tree file that was not read whole, until it has been kept aside.
     UnreadFile mUnreadFile;
+    MovieDurations mDurations;
+    std::thread mMeasuring;
+    std::atomic_bool mStopMeasuring = false;
 };

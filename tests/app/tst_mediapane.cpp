@@ -72,7 +72,7 @@ private slots:
 
     void theFiguresUnderTheTree()
     {
-        QCOMPARE(mWindow->mFreespaceProgressIndicator->minutesUsed(), 1.5);
+        QTRY_COMPARE(mWindow->mFreespaceProgressIndicator->minutesUsed(), 1.5);
         QCOMPARE(mWindow->mFreespaceProgressIndicator->maximumMinutes(), MediaTree::kSVCDMinutes);
         QCOMPARE(mWindow->mFreespaceProgressIndicator->text(), QString("1.5 of 40 minutes"));
         QCOMPARE(mWindow->mMissingItems->text(), QString("1 missing"));

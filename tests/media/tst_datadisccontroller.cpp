@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(shownTree(), saved);
         QCOMPARE(header(), QStringLiteral("mix"));
         QCOMPARE(tree()->missingItems(), 1);
-        QVERIFY(tree()->secondsUsed() > 0);
+        QTRY_VERIFY(tree()->secondsUsed() > 0);
         // The disc image was made from the tree that went.
         QVERIFY(QFile::exists(QDir(project.path()).filePath(QString::fromLatin1(MediaTree::kInvalidImagesFileName))));
     }

@@ -3,6 +3,7 @@
 #include "media/SimpleNodeData.h"
 #include "settings/SettingsModel.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -172,26 +173,51 @@ private slots:
         QSignalSpy missing(tree.get(), &MediaTree::missingItemsChanged);
         QSignalSpy colour(tree.get(), &MediaTree::missingItemsColorChanged);
 
+        QSignalSpy counted(tree.get(), &MediaTree::sizeCounted);
         tree->updateSizeInUI();
+        // Missing items at once; the movies are opened on a worker, and the
+        // minutes follow when it is done.
+        QCOMPARE(tree->missingItems(), 2);
+        QCOMPARE(minutes.first().at(0).toDouble(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 60000);
         QCOMPARE(tree->secondsUsed(), 118);
         QCOMPARE(tree->minutesUsed(), 118 / 60.0);
         QCOMPARE(tree->missingItems(), 2);
         QCOMPARE(tree->missingItemsColor(), QColor(Qt::red));
         QCOMPARE(colour.last().at(0).value<QColor>(), QColor(Qt::red));
-        // The figures grow item by item, from zero.
-        QCOMPARE(minutes.first().at(0).toDouble(), 0.0);
-        QCOMPARE(minutes.size(), 1 + 6);
-        QCOMPARE(minutes.at(1).at(0).toDouble(), 59 / 60.0);
         QCOMPARE(minutes.last().at(0).toDouble(), 118 / 60.0);
-        QCOMPARE(missing.size(), 1 + 2);
         QCOMPARE(missing.last().at(0).toInt(), 2);
 
-        // Counting starts again at zero each time.
+        // An edit recounts at once, from what was measured.
         tree->treeData()->childAtIndex(1)->removeFromParent();
         tree->updateSizeInUI();
+        QVERIFY(!tree->isCounting());
+        QCOMPARE(counted.size(), 2);
         QCOMPARE(tree->secondsUsed(), 59);
         QCOMPARE(tree->missingItems(), 0);
         QCOMPARE(colour.last().at(0).value<QColor>(), QColor(Qt::blue));
+    }
+
+    // A movie replaced by another of the same name is opened again: the
+    // lengths are remembered by name, size and modification time.
+    void aChangedMovieIsMeasuredAgain()
+    {
+        QTemporaryDir folder;
+        const QString movie = folder.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("59.9")), movie));
+        auto tree = mediaTree(group("R", { movie }));
+        QSignalSpy counted(tree.get(), &MediaTree::sizeCounted);
+        tree->updateSizeInUI();
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 60000);
+        QCOMPARE(tree->secondsUsed(), 59);
+
+        QVERIFY(QFile::remove(movie));
+        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("2")), movie));
+        QFile(movie).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        tree->updateSizeInUI();
+        QVERIFY(tree->isCounting());
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 2, 60000);
+        QCOMPARE(tree->secondsUsed(), 2);
     }
 
     void barMaximumFollowsTheDiscFormat()
@@ -207,7 +233,7 @@ private slots:
         QSignalSpy maximum(tree.get(), &MediaTree::barMaximumChanged);
         tree->updateSizeInUI();
         QCOMPARE(maximum.last().at(0).toInt(), 74);
-        QCOMPARE(tree->minutesUsed(), 111.0);
+        QTRY_COMPARE_WITH_TIMEOUT(tree->minutesUsed(), 111.0, 60000);
 
         settings.setValue(QStringLiteral("FormatVCD"), 0);
         QCOMPARE(maximum.last().at(0).toInt(), 40);

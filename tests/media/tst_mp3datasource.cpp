@@ -321,7 +321,7 @@ private slots:
         // The totals were counted again.
         QVERIFY(!missing.isEmpty());
         QCOMPARE(project.tree.missingItems(), 1);
-        QCOMPARE(project.tree.secondsUsed(), 1);
+        QTRY_COMPARE(project.tree.secondsUsed(), 1);
     }
 
     void deletingNeverRemovesAMovieOfTheTree_data()
