@@ -3,11 +3,12 @@
 // end of the last search (groups and items in the view, totals recounted,
 // tree file saved). Target: 2 s plus the pauses of 200 us per folder, with
 // the window responsive throughout: the longest gap between the ticks of a
-// 10 ms timer during the search is printed.
+// 10 ms timer is printed, during the search and from the drop until the
+// totals are complete (target under 50 ms).
 //
 // The search looks at names only, so the movies are empty files with movie
 // extensions; the totals recount at the end tries each of them with the
-// movie service, which turns them down quickly.
+// movie service on a worker, which turns them down quickly.
 #include "media/FolderSearch.h"
 #include "media/MediaTree.h"
 #include "media/ui/MP3DataSource.h"
@@ -37,6 +38,7 @@ constexpr int kFilesPerFolder = 10;
 constexpr int kMoviesPerFolder = 2;
 constexpr int kRuns = 3;
 constexpr double kTargetSeconds = 2.0;
+constexpr double kStallTargetMs = 50.0;
 
 const char *const kMovieExtensions[] = { "mov", "avi", "mp4", "mpg", "MPEG" };
 
@@ -77,6 +79,8 @@ struct Run
     double seconds;
     double searchSeconds; // until the search's thread ended
     double longestTickGapMs; // while the search ran
+    double longestStallMs; // from the drop until the totals were complete
+    double countedSeconds; // the totals complete
     int movies;
     int groups;
 };
@@ -125,14 +129,20 @@ Run dropAndSearch(const QString &folder, const QString &projectFolder)
     source.mediaDrop()->dropPaths({ folder });
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
+    if (tree.isCounting()) {
+        QEventLoop counting;
+        QObject::connect(&tree, &MediaTree::sizeCounted, &counting, &QEventLoop::quit);
+        counting.exec();
+    }
+    const qint64 counted = timer.nsecsElapsed();
     ticks.stop();
 
     QStringList movies;
     tree.getMediaFiles(nullptr, movies);
     QList<TreeNode *> groups;
     tree.getMediaNodes(nullptr, groups);
-    return { seconds, searchEnded / 1e9, longestGapMs(tickTimes, searchEnded), int(movies.size()),
-        int(groups.size()) - 1 };
+    return { seconds, searchEnded / 1e9, longestGapMs(tickTimes, searchEnded), longestGapMs(tickTimes, counted),
+        counted / 1e9, int(movies.size()), int(groups.size()) - 1 };
 }
 
 // What the pause of 200 us really costs here, timer slack included.
@@ -174,6 +184,9 @@ int main(int argc, char **argv)
     const double longestGap = std::max_element(runs.begin(), runs.end(), [](const Run &a, const Run &b) {
         return a.longestTickGapMs < b.longestTickGapMs;
     })->longestTickGapMs;
+    const double longestStall = std::max_element(runs.begin(), runs.end(), [](const Run &a, const Run &b) {
+        return a.longestStallMs < b.longestStallMs;
+    })->longestStallMs;
     const double nominalPauses = folders * std::chrono::duration<double>(FolderSearch::kPausePerFolder).count();
     const double realPauses = folders * pause / 1e6;
     const double target = kTargetSeconds + nominalPauses;
@@ -189,9 +202,13 @@ int main(int argc, char **argv)
         "  search       %.3f s on its thread; then the totals recount and the save: %.3f s on the main thread\n",
         median.searchSeconds, median.seconds - median.searchSeconds);
     std::printf("  event loop   longest gap between 10 ms timer ticks while a search ran: %.1f ms\n", longestGap);
+    std::printf("  totals       complete %.3f s after the drop (movies opened on a worker)\n", median.countedSeconds);
+    std::printf("  window       longest gap between 10 ms timer ticks from the drop until the totals were complete: "
+                "%.1f ms (target under %.0f ms: %s)\n",
+        longestStall, kStallTargetMs, longestStall < kStallTargetMs ? "met" : "MISSED");
     std::printf("  target       %.3f s (2 s + pauses): %s\n", target, median.seconds <= target ? "met" : "MISSED");
     const bool complete = median.movies == folders * kMoviesPerFolder;
     if (!complete)
         std::printf("  the search did not find every movie\n");
-    return complete && median.seconds <= target ? 0 : 1;
+    return complete && median.seconds <= target && longestStall < kStallTargetMs ? 0 : 1;
 }

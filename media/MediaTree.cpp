@@ -210,13 +210,15 @@ MediaTree::Totals MediaTree::countKnownTotals() const
         if (!SimpleTreeNode::isLeafNode(visited))
             return true;
         // A name that is no absolute path ("New Leaf") names no file.
-        const QFileInfo file(SimpleTreeNode::nameOf(visited));
-        if (!file.isAbsolute() || !file.exists())
+        const QString name = SimpleTreeNode::nameOf(visited);
+        const std::optional<MovieDurations::Stamp> stamp
+            = name.startsWith(QLatin1Char('/')) ? MovieDurations::stampOf(name) : std::nullopt;
+        if (!stamp)
             ++totals.missing;
-        else if (const std::optional<qint64> seconds = mDurations.cached(file))
+        else if (const std::optional<qint64> seconds = mDurations.cached(name, *stamp))
             totals.seconds += *seconds;
         else
-            totals.unmeasured.append(file.absoluteFilePath());
+            totals.unmeasured.append(name);
         return false;
     });
     return totals;
@@ -229,8 +231,7 @@ void MediaTree::startMeasuring(const QStringList &movies)
             if (mStopMeasuring)
                 return;
             // A movie listed twice is opened once.
-            if (!mDurations.cached(QFileInfo(movie)))
-                mDurations.measure(movie);
+            mDurations.measure(movie);
         }
         QMetaObject::invokeMethod(this, &MediaTree::measuringDone, Qt::QueuedConnection);
     });

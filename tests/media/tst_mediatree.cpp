@@ -175,9 +175,12 @@ private slots:
 
         QSignalSpy counted(tree.get(), &MediaTree::sizeCounted);
         tree->updateSizeInUI();
-        // Missing items at once; the movies are opened on a worker, and the
-        // minutes follow when it is done.
+        // Missing items at once; the movies are opened on a worker, not by
+        // the call, and the minutes follow when it is done.
         QCOMPARE(tree->missingItems(), 2);
+        QCOMPARE(tree->secondsUsed(), 0);
+        QVERIFY(tree->isCounting());
+        QCOMPARE(counted.size(), 0);
         QCOMPARE(minutes.first().at(0).toDouble(), 0.0);
         QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 60000);
         QCOMPARE(tree->secondsUsed(), 118);
@@ -198,26 +201,82 @@ private slots:
         QCOMPARE(colour.last().at(0).value<QColor>(), QColor(Qt::blue));
     }
 
-    // A movie replaced by another of the same name is opened again: the
-    // lengths are remembered by name, size and modification time.
+    // The lengths are remembered by name, size and modification time: a
+    // movie replaced by another of the same name, or only touched, is opened
+    // again, on the worker.
+    void aChangedMovieIsMeasuredAgain_data()
+    {
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("another movie, another size") << Fixtures::tinyClip(QStringLiteral("2")) << qint64(2);
+        QTest::newRow("the same bytes, a later time") << Fixtures::tinyClip(QStringLiteral("59.9")) << qint64(59);
+    }
+
     void aChangedMovieIsMeasuredAgain()
     {
+        QFETCH(QString, replacement);
+        QFETCH(qint64, seconds);
         QTemporaryDir folder;
         const QString movie = folder.filePath(QStringLiteral("clip.mp4"));
         QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("59.9")), movie));
+        QFile(movie).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         auto tree = mediaTree(group("R", { movie }));
         QSignalSpy counted(tree.get(), &MediaTree::sizeCounted);
         tree->updateSizeInUI();
         QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 60000);
         QCOMPARE(tree->secondsUsed(), 59);
+        tree->updateSizeInUI();
+        QVERIFY(!tree->isCounting());
+        QCOMPARE(counted.size(), 2);
 
         QVERIFY(QFile::remove(movie));
-        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("2")), movie));
-        QFile(movie).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        QVERIFY(QFile::copy(replacement, movie));
+        QFile changed(movie);
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QVERIFY(changed.setFileTime(QFileInfo(movie).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+        changed.close();
         tree->updateSizeInUI();
         QVERIFY(tree->isCounting());
-        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 2, 60000);
-        QCOMPARE(tree->secondsUsed(), 2);
+        QCOMPARE(tree->secondsUsed(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 3, 60000);
+        QCOMPARE(tree->secondsUsed(), seconds);
+    }
+
+    // An edit while the worker still opens movies waits for it, and the
+    // totals that follow count what the tree holds then.
+    void anEditWhileCountingIsCountedWhenTheWorkerEnds()
+    {
+        const QString minute = Fixtures::tinyClip(QStringLiteral("60"));
+        const QString twoSeconds = Fixtures::tinyClip(QStringLiteral("2"));
+        QVERIFY(!minute.isEmpty() && !twoSeconds.isEmpty());
+        auto tree = mediaTree(group("R", { minute }));
+        QSignalSpy counted(tree.get(), &MediaTree::sizeCounted);
+        tree->updateSizeInUI();
+        QVERIFY(tree->isCounting());
+        TreeNode *root = tree->treeData();
+        root->insertChild(TreeNode::treeNodeWithData(SimpleNodeData::leafDataWithName(twoSeconds)), 1);
+        tree->updateSizeInUI();
+        QTRY_VERIFY_WITH_TIMEOUT(!counted.isEmpty() && !tree->isCounting(), 60000);
+        QCOMPARE(tree->secondsUsed(), 62);
+    }
+
+    // Closing a project while its movies are still being opened neither
+    // waits for all of them nor reaches a tree that is gone.
+    void aTreeGoesWhileCounting()
+    {
+        const QString minute = Fixtures::tinyClip(QStringLiteral("60"));
+        QTemporaryDir folder;
+        QVariantList entries;
+        for (int copy = 0; copy < 50; ++copy) {
+            const QString path = folder.filePath(QStringLiteral("clip%1.mp4").arg(copy));
+            QVERIFY(QFile::copy(minute, path));
+            entries << path;
+        }
+        auto tree = mediaTree(group("R", entries));
+        tree->updateSizeInUI();
+        QVERIFY(tree->isCounting());
+        tree.reset();
+        QCoreApplication::processEvents();
     }
 
     void barMaximumFollowsTheDiscFormat()
