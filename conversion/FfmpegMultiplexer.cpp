@@ -1,7 +1,7 @@
 #include "conversion/FfmpegMultiplexer.h"
 
 #include "conversion/ConversionSettings.h"
-#include "conversion/Multiplexer.h"
+#include "conversion/MultiplexedFile.h"
 #include "movtoy4m/FfmpegVideoEncoder.h"
 #include "platform/FfmpegError.h"
 #include "platform/FfmpegOutputFile.h"
@@ -111,8 +111,9 @@ bool describeVideoBuffer(AVStream *stream, const ConversionSettings &settings)
 class Multiplexing
 {
 public:
-    Multiplexing(const MovieFiles &files, const ConversionSettings &settings)
+    Multiplexing(const MovieFiles &files, const QString &outputPath, const ConversionSettings &settings)
         : mFiles(files)
+        , mOutputPath(outputPath)
         , mSettings(settings)
     { }
 
@@ -152,7 +153,7 @@ private:
     bool openOutput(QString *error)
     {
         const bool vcd = mSettings.video.formatVCD;
-        if (!mOutput.open(mFiles.mpg, FfmpegMultiplexer::formatName(vcd, mSettings.genericMPEG), error))
+        if (!mOutput.open(mOutputPath, FfmpegMultiplexer::formatName(vcd, mSettings.genericMPEG), error))
             return false;
         AVStream *video = mOutput.addStream(mVideo.stream()->codecpar, mVideo.stream()->time_base, error);
         if (!video || !describeVideoBuffer(video, mSettings)) {
@@ -192,6 +193,7 @@ private:
     }
 
     const MovieFiles mFiles;
+    const QString mOutputPath;
     const ConversionSettings &mSettings;
     bool mWithAudio = false;
     Input mVideo;
@@ -211,22 +213,17 @@ const char *FfmpegMultiplexer::formatName(bool formatVCD, bool generic)
 StepResult FfmpegMultiplexer::combine(
     const MovieFiles &files, const ConversionSettings &settings, const std::atomic_bool *stop)
 {
+    const MultiplexedFile output(files, !settings.genericMPEG);
     bool stopped = stop && stop->load();
     QString error;
     if (!stopped) {
-        Multiplexing multiplexing(files, settings);
+        Multiplexing multiplexing(files, output.partPath(), settings);
         error = multiplexing.run(stop, &stopped);
     }
-    Multiplexer::removeIntermediates(files);
-    if (stopped) {
-        QFile::remove(files.mpg);
-        return StepResult::stopped();
-    }
-    if (error.isEmpty() && QFileInfo(files.mpg).size() == 0)
-        error = tr("The multiplexer wrote nothing.");
-    if (!error.isEmpty()) {
-        QFile::remove(files.mpg);
-        return StepResult::failure(tr("%1 could not be made: %2").arg(QFileInfo(files.mpg).fileName(), error));
-    }
-    return StepResult::done();
+    if (stopped)
+        return output.finish(StepResult::stopped());
+    if (!error.isEmpty())
+        return output.finish(
+            StepResult::failure(tr("%1 could not be made: %2").arg(QFileInfo(files.mpg).fileName(), error)));
+    return output.finish(StepResult::done());
 }

@@ -10,8 +10,7 @@ struct ConversionSettings;
 // Joins a movie's video stream (as FfmpegVideoEncoder keeps it) and, when
 // there is one, its base.mp2 into base.mpg with FFmpeg's program-stream
 // multiplexers: the VCD and SVCD ones with 2324-byte packs, or plain MPEG-1
-// and MPEG-2 ones for generic streams. Afterwards no intermediate file is
-// left, and a failed or stopped multiplexing leaves no base.mpg either.
+// and MPEG-2 ones for generic streams. It ends as MultiplexedFile::finish.
 class FfmpegMultiplexer
 {
 public:

@@ -1,17 +1,13 @@
 #include "conversion/Multiplexer.h"
 
 #include "conversion/AudioPreparation.h"
-#include "conversion/TrackPadding.h"
+#include "conversion/MultiplexedFile.h"
 #include "platform/PrivateTempDir.h"
 #include "platform/ToolProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -67,22 +63,32 @@ void Multiplexer::removeLinks()
         QFile::remove(link(name));
 }
 
-QString Multiplexer::partPath(const MovieFiles &files)
-{
-    return files.mpg + QStringLiteral(".part");
-}
-
-// mplex writes under a name of its own in the same folder; only a finished
-// stream is renamed to base.mpg, so a crash or a kill leaves no base.mpg that
-// looks converted.
+// mplex writes under the part name; only the shared finishing step makes
+// base.mpg of it.
 StepResult Multiplexer::combine(const MovieFiles &files, int formatCode, const std::atomic_bool *stop)
 {
-    if (stop && stop->load()) {
-        removeIntermediates(files);
-        QFile::remove(files.mpg);
-        return StepResult::stopped();
-    }
-    const QString part = partPath(files);
+    // A generic stream is no disc track.
+    const bool discStream
+        = formatCode != Multiplexer::formatCode(true, true, 0) && formatCode != Multiplexer::formatCode(false, true, 0);
+    const MultiplexedFile output(files, discStream);
+    if (stop && stop->load())
+        return output.finish(StepResult::stopped());
+    const ToolProcess::Result result = runMplex(files, formatCode, output.partPath(), stop);
+    removeLinks();
+    if (result.stopped || (stop && stop->load()))
+        return output.finish(StepResult::stopped());
+    if (!result.started)
+        return output.finish(StepResult::failure(result.error));
+    const QString lastLines = result.lastLines(AudioPreparation::kReportedLines);
+    if (!result.succeeded())
+        return output.finish(
+            StepResult::failure(tr("mplex could not make %1.").arg(QFileInfo(files.mpg).fileName()), lastLines));
+    return output.finish({ StepResult::Status::Done, {}, lastLines });
+}
+
+ToolProcess::Result Multiplexer::runMplex(
+    const MovieFiles &files, int formatCode, const QString &part, const std::atomic_bool *stop)
+{
     const bool withAudio = QFileInfo::exists(files.mp2);
     const QString video = PrivateTempDir::makeLink(QString::fromLatin1(kVideoLink), files.video);
     const QString audio = PrivateTempDir::makeLink(QString::fromLatin1(kAudioLink), files.mp2);
@@ -95,32 +101,5 @@ StepResult Multiplexer::combine(const MovieFiles &files, int formatCode, const s
     else
         result = ToolProcess::run(
             QStringLiteral("mplex"), arguments(formatCode, output, video, withAudio ? audio : QString()), {}, stop);
-    removeIntermediates(files);
-    removeLinks();
-    if (result.stopped || (stop && stop->load())) {
-        QFile::remove(part);
-        QFile::remove(files.mpg);
-        return StepResult::stopped();
-    }
-    if (!result.succeeded() || QFileInfo(part).size() == 0) {
-        QFile::remove(part);
-        QFile::remove(files.mpg);
-        if (!result.started)
-            return StepResult::failure(result.error);
-        return StepResult::failure(tr("mplex could not make %1.").arg(QFileInfo(files.mpg).fileName()),
-            result.lastLines(AudioPreparation::kReportedLines));
-    }
-    // A generic stream is no disc track.
-    const bool discStream
-        = formatCode != Multiplexer::formatCode(true, true, 0) && formatCode != Multiplexer::formatCode(false, true, 0);
-    if (discStream && TrackPadding::padToMinimum(part) == TrackPadding::Result::WriteFailed) {
-        QFile::remove(part);
-        return StepResult::failure(tr("%1 could not be written.").arg(part));
-    }
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(files.mpg).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(part);
-        return StepResult::failure(tr("%1 could not be renamed to %2: %3").arg(part, files.mpg, why));
-    }
-    return StepResult::done();
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "conversion/MovieFiles.h"
 #include "conversion/StepResult.h"
+#include "platform/ToolProcess.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,17 +29,15 @@ public:
     static QStringList arguments(
         int formatCode, const QString &output, const QString &video, const QString &audio = {});
 
-    // Makes base.mpg from the video stream and, when there is one, base.mp2.
-    // Afterwards no intermediate file is left. A failed or stopped
-    // multiplexing leaves no base.mpg either.
+    // Makes base.mpg from the video stream and, when there is one, base.mp2,
+    // and ends as MultiplexedFile::finish.
     static StepResult combine(const MovieFiles &files, int formatCode, const std::atomic_bool *stop);
-
-    // Where mplex writes until its stream is complete: base.mpg.part.
-    static QString partPath(const MovieFiles &files);
 
     // Removes base.wav, base.mp2 and the video stream, those that exist.
     static void removeIntermediates(const MovieFiles &files);
 
 private:
+    static ToolProcess::Result runMplex(
+        const MovieFiles &files, int formatCode, const QString &part, const std::atomic_bool *stop);
     static void removeLinks();
 };

@@ -1,16 +1,25 @@
 #include "authoring/ImageJob.h"
+#include "common/BatchRun.h"
+#include "common/FailingDisk.h"
 #include "common/Fixtures.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionSettings.h"
+#include "conversion/MovieFiles.h"
+#include "conversion/MovieSelection.h"
+#include "conversion/TrackPadding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
+
+const QByteArray kOlderConversion = "an older conversion of the movie";
 
 QStringList filesIn(const QString &folder)
 {
@@ -34,8 +43,11 @@ struct FfmpegProject
 {
     TestProject project;
 
+    QString movie;
+
     FfmpegProject(const QString &movie, bool vcd, bool pal, bool interlaced)
         : project(TestProject::group(QStringLiteral("Movies"), { movie }))
+        , movie(movie)
     {
         project.setFormatVCD(vcd);
         project.settings().setValue(QStringLiteral("FormatPAL"), qlonglong(pal ? 1 : 0));
@@ -43,6 +55,28 @@ struct FfmpegProject
         project.settings().setValue(QStringLiteral("BitRate"), qlonglong(vcd ? 1152 : 2500));
         project.settings().setValue(QStringLiteral("Interlaced"), qlonglong(interlaced ? 1 : 0));
         project.settings().setValue(QStringLiteral("Encoder"), QStringLiteral("ffmpeg"));
+        project.saveSettings();
+    }
+
+    QString movieFile(const QString &suffix) const
+    {
+        return project.file(QFileInfo(movie).completeBaseName() + suffix);
+    }
+
+    // A base.mpg from before the movie last changed, which a conversion
+    // replaces.
+    bool addOlderConversion()
+    {
+        QFile mpg(movieFile(QStringLiteral(".mpg")));
+        if (!mpg.open(QIODevice::WriteOnly) || mpg.write(kOlderConversion) != kOlderConversion.size() || !mpg.flush())
+            return false;
+        return mpg.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime);
+    }
+
+    QByteArray mpgBytes() const
+    {
+        QFile mpg(movieFile(QStringLiteral(".mpg")));
+        return mpg.open(QIODevice::ReadOnly) ? mpg.readAll() : QByteArray();
     }
 
     ConversionReport convert()
@@ -138,6 +172,98 @@ private slots:
         QVERIFY(report.converted.isEmpty());
         QCOMPARE(filesIn(project.project.folder()),
             QStringList({ QStringLiteral("Kestrin.settings"), QStringLiteral("Kestrin.tree") }));
+    }
+
+    // A movie far shorter than a disc track may be: its stream gets padding
+    // packs up to the shortest track, in whole sectors, and still holds its
+    // pictures. The VCD multiplexer keeps a constant rate, so its stream is
+    // long enough already.
+    void aShortMovieIsPaddedToTheShortestTrack_data()
+    {
+        QTest::addColumn<QString>("movie");
+        QTest::addColumn<bool>("vcd");
+        QTest::addColumn<bool>("pal");
+        QTest::newRow("SVCD PAL, one black second")
+            << Fixtures::plainColourMp4(QStringLiteral("black")) << false << true;
+        QTest::newRow("SVCD NTSC, half a second") << Fixtures::tinyClip(QStringLiteral("0.5")) << false << false;
+        QTest::newRow("VCD NTSC, one black second")
+            << Fixtures::plainColourMp4(QStringLiteral("black")) << true << false;
+    }
+
+    void aShortMovieIsPaddedToTheShortestTrack()
+    {
+        QFETCH(QString, movie);
+        QFETCH(bool, vcd);
+        QFETCH(bool, pal);
+        QVERIFY(!movie.isEmpty());
+        FfmpegProject project(movie, vcd, pal, false);
+        const ConversionReport report = project.convert();
+        QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
+
+        const QString mpg = project.movieFile(QStringLiteral(".mpg"));
+        const qint64 size = QFileInfo(mpg).size();
+        QCOMPARE(size % TrackPadding::kPackSize, 0);
+        QVERIFY2(size / TrackPadding::kPackSize >= TrackPadding::kMinimumPacks, qPrintable(QString::number(size)));
+        QCOMPARE(Fixtures::probe(mpg, QStringLiteral("format=format_name")), QStringLiteral("mpeg"));
+        // The shortest movie is 180 pictures long already.
+        QCOMPARE(countVideoFrames(mpg), 180);
+        QVERIFY(!QFile::exists(mpg + QStringLiteral(".part")));
+    }
+
+    // Stop as the multiplexing begins: the out-of-date base.mpg goes as
+    // well, so nothing looks converted, and no part is left.
+    void stopAtTheMultiplexingLeavesNoBaseMpg()
+    {
+        FfmpegProject project(Fixtures::plainColourMp4(QStringLiteral("black")), false, true, false);
+        QVERIFY(project.addOlderConversion());
+        ConversionJob job(project.project.folder(), ConversionSettings::fromModel(project.project.settings()));
+        connect(
+            &job, &ConversionJob::combineMovieChanged, &job,
+            [&job](const QString &name) {
+                if (!name.isEmpty())
+                    job.stop();
+            },
+            Qt::DirectConnection);
+        const ConversionReport report = job.run(ImageJob::mediaList(project.project.tree()));
+        QVERIFY(report.stopped);
+        QCOMPARE(filesIn(project.project.folder()),
+            QStringList({ QStringLiteral("Kestrin.settings"), QStringLiteral("Kestrin.tree") }));
+    }
+
+    // A write error part way through the multiplexer's stream: the movie
+    // fails, and neither its out-of-date base.mpg nor the part stays.
+    void aFailedMultiplexingLeavesNoBaseMpg()
+    {
+        FfmpegProject project(Fixtures::pal25Mp4(10), false, true, false);
+        QVERIFY(project.addOlderConversion());
+        const BatchRun run = BatchRun::run({ QStringLiteral("--convert"), project.project.folder() }, QString(),
+            FailingDisk::environment(project.movieFile(QStringLiteral(".mpg.part")), 100000));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.messages.contains(QStringLiteral("could not be made")), qPrintable(run.messages));
+        QCOMPARE(filesIn(project.project.folder()),
+            QStringList({ QStringLiteral("Kestrin.lock"), QStringLiteral("Kestrin.settings"),
+                QStringLiteral("Kestrin.tree") }));
+    }
+
+    // kestrin-batch killed while the multiplexer writes (the disk hangs part
+    // way): the older base.mpg is whole as it was, and still out of date, so
+    // the next conversion makes it again.
+    void aKillDuringMultiplexingKeepsTheOlderBaseMpgWhole()
+    {
+        FfmpegProject project(Fixtures::pal25Mp4(10), false, true, false);
+        QVERIFY(project.addOlderConversion());
+        const QString mpg = project.movieFile(QStringLiteral(".mpg"));
+        const QString part = mpg + QStringLiteral(".part");
+        QProcess batch;
+        batch.setProcessEnvironment(FailingDisk::environment(part, 100000, FailingDisk::Fault::Stall));
+        batch.start(QStringLiteral(KESTRIN_BIN_DIR "/kestrin-batch"),
+            { QStringLiteral("--convert"), project.project.folder() });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() >= 100000, 90000);
+
+        ::kill(pid_t(batch.processId()), SIGKILL);
+        QVERIFY(batch.waitForFinished(30000));
+        QCOMPARE(project.mpgBytes(), kOlderConversion);
+        QVERIFY(MovieSelection::needsConverting(project.movie, mpg, false));
     }
 
     // A file that is no movie fails with its reason and leaves nothing.

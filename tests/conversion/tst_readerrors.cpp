@@ -1,4 +1,5 @@
 #include "common/BatchRun.h"
+#include "common/FailingDisk.h"
 #include "common/Fixtures.h"
 #include "common/TestProject.h"
 #include "conversion/AudioPreparation.h"
@@ -12,16 +13,6 @@
 #include <QTest>
 
 namespace {
-
-// The environment in which reads of `file` fail from `offset` on.
-QProcessEnvironment failingDisk(const QString &file, qint64 offset)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KESTRIN_FAILING_DISK));
-    environment.insert(QStringLiteral("FAILING_DISK_FILE"), QFileInfo(file).canonicalFilePath());
-    environment.insert(QStringLiteral("FAILING_DISK_OFFSET"), QString::number(offset));
-    return environment;
-}
 
 QString copyInto(const QString &source, const QString &folder, const QString &name)
 {
@@ -58,7 +49,7 @@ private slots:
         project.saveSettings();
 
         const BatchRun run = BatchRun::run({ QStringLiteral("--convert"), project.folder() }, QString(),
-            failingDisk(copy, QFileInfo(copy).size() * 6 / 10));
+            FailingDisk::environment(copy, QFileInfo(copy).size() * 6 / 10));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.messages.contains(QStringLiteral("convert failed: holiday.")), qPrintable(run.messages));
         QVERIFY(!QFile::exists(MovieFiles::mpgPath(copy, project.folder())));
@@ -71,7 +62,7 @@ private slots:
         const QString movie = copyInto(Fixtures::mpeg1Mp2Mpg(), folder.path(), QStringLiteral("in.mpg"));
         const QString output = folder.filePath(QStringLiteral("out.mp2"));
         QProcess bbdmux;
-        bbdmux.setProcessEnvironment(failingDisk(movie, QFileInfo(movie).size() / 2));
+        bbdmux.setProcessEnvironment(FailingDisk::environment(movie, QFileInfo(movie).size() / 2));
         bbdmux.start(QStringLiteral(KESTRIN_BIN_DIR "/bbdmux"), { movie, QStringLiteral("0xc0"), output });
         QVERIFY(bbdmux.waitForFinished(60000));
         QCOMPARE(bbdmux.exitStatus(), QProcess::NormalExit);
@@ -85,10 +76,10 @@ private slots:
     {
         const QString movie = Fixtures::make(QStringLiteral("undecodable_sound.mkv"),
             { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("testsrc=size=160x120:rate=10:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:v"),
-                QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-bsf:a"),
-                QStringLiteral("noise=amount=1") });
+                QStringLiteral("testsrc=size=160x120:rate=10:duration=2"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"),
+                QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                QStringLiteral("-bsf:a"), QStringLiteral("noise=amount=1") });
         QVERIFY(!movie.isEmpty());
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);

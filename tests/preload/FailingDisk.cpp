@@ -1,7 +1,9 @@
 // A test double for a failing disk, preloaded (LD_PRELOAD) into a program:
-// reads of one file fail with EIO from a byte offset on, as a bad sector
-// would. The file is named by FAILING_DISK_FILE (its canonical path), the
-// offset by FAILING_DISK_OFFSET. Everything else reads as usual.
+// reads and writes of one file fail with EIO from a byte offset on, as a bad
+// sector would, or with FAILING_DISK_STALL set never return, as a disk that
+// hangs.
+// The file is named by FAILING_DISK_FILE (its canonical path), the offset by
+// FAILING_DISK_OFFSET. Everything else reads as usual.
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,7 @@
 namespace {
 
 using ReadFunction = ssize_t (*)(int, void *, size_t);
+using WriteFunction = ssize_t (*)(int, const void *, size_t);
 
 bool failsHere(int fd)
 {
@@ -31,14 +34,25 @@ bool failsHere(int fd)
     return std::strcmp(target, name) == 0 && ::lseek(fd, 0, SEEK_CUR) >= std::atoll(offset);
 }
 
+// Stalls for ever, or answers -1 with EIO.
+ssize_t fail()
+{
+    while (std::getenv("FAILING_DISK_STALL"))
+        ::pause();
+    errno = EIO;
+    return -1;
+}
+
 } // namespace
 
 extern "C" ssize_t read(int fd, void *buffer, size_t count)
 {
     static const auto realRead = reinterpret_cast<ReadFunction>(dlsym(RTLD_NEXT, "read"));
-    if (failsHere(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return realRead(fd, buffer, count);
+    return failsHere(fd) ? fail() : realRead(fd, buffer, count);
+}
+
+extern "C" ssize_t write(int fd, const void *buffer, size_t count)
+{
+    static const auto realWrite = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
+    return failsHere(fd) ? fail() : realWrite(fd, buffer, count);
 }

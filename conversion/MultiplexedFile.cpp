@@ -1,0 +1,58 @@
+#include "conversion/MultiplexedFile.h"
+
+#include "conversion/Multiplexer.h"
+#include "conversion/TrackPadding.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Multiplexer", text);
+}
+
+} // namespace
+
+MultiplexedFile::MultiplexedFile(const MovieFiles &files, bool discStream)
+    : mFiles(files)
+    , mDiscStream(discStream)
+{ }
+
+QString MultiplexedFile::partPath() const
+{
+    return mFiles.mpg + QStringLiteral(".part");
+}
+
+StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
+{
+    Multiplexer::removeIntermediates(mFiles);
+    if (multiplexed.status != StepResult::Status::Done)
+        return discard(multiplexed);
+    const QString part = partPath();
+    if (QFileInfo(part).size() == 0)
+        return discard(StepResult::failure(
+            tr("The multiplexer wrote nothing for %1.").arg(QFileInfo(mFiles.mpg).fileName()), multiplexed.output));
+    if (mDiscStream && TrackPadding::padToMinimum(part) == TrackPadding::Result::WriteFailed)
+        return discard(StepResult::failure(tr("%1 could not be written.").arg(part)));
+    // rename() replaces an older base.mpg in one step: there is always a
+    // whole one, the old or the new.
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(mFiles.mpg).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        return discard(StepResult::failure(tr("%1 could not be renamed to %2: %3").arg(part, mFiles.mpg, why)));
+    }
+    return StepResult::done();
+}
+
+StepResult MultiplexedFile::discard(const StepResult &result) const
+{
+    QFile::remove(partPath());
+    QFile::remove(mFiles.mpg);
+    return result;
+}
