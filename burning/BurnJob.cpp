@@ -22,6 +22,7 @@ BurnJob::BurnJob(const QString &projectFolder, std::shared_ptr<DRBurn> burn, boo
     : QObject(parent)
     , mProjectFolder(projectFolder)
     , mBurn(std::move(burn))
+    , mRecorderSource(&DRDevice::devices)
 {
     qRegisterMetaType<BurnProgress>();
     qRegisterMetaType<DiscJobResult>();
@@ -30,8 +31,6 @@ BurnJob::BurnJob(const QString &projectFolder, std::shared_ptr<DRBurn> burn, boo
     mLayout = VCDBurner::layoutForCDRDAOTOC(tocPath(), &mLayoutFailure);
     const DRDevice &recorder = *mBurn->device();
     mEngine = BurnEngineChoice::choose(mLayout.has_value(), cdrdaoPreferred, recorder);
-    if (mEngine == BurnEngine::Cdrdao)
-        mDeviceString = CdrdaoDevice::deviceString(recorder, &DRDevice::devices);
     if (mEngine != BurnEngine::DiscRecording)
         mLayout.reset();
     mProgress = { 0, true, CdrdaoProgress::stepText(CdrdaoProgress::Step::Preparing) };
@@ -151,15 +150,17 @@ void BurnJob::startCdrdao()
 
 void BurnJob::HandleCdrdaoThread()
 {
-    const QString mounted
-        = CdrdaoDevice::isDeviceNode(mDeviceString) ? RecorderUnmount::unmountAll(mDeviceString) : QString();
+    const QString device = CdrdaoDevice::deviceString(*mBurn->device(), mRecorderSource);
+    QMetaObject::invokeMethod(
+        this, [this, device] { mDeviceString = device; }, Qt::QueuedConnection);
+    const QString mounted = CdrdaoDevice::isDeviceNode(device) ? RecorderUnmount::unmountAll(device) : QString();
     if (!mounted.isEmpty()) {
         const DiscJobResult result = DiscJobResult::failure(mounted);
         QMetaObject::invokeMethod(
             this, [this, result] { burnDone(result); }, Qt::QueuedConnection);
         return;
     }
-    CdrdaoBurn cdrdao(tocPath(), mDeviceString, CdrdaoBurn::optionsFor(*mBurn));
+    CdrdaoBurn cdrdao(tocPath(), device, CdrdaoBurn::optionsFor(*mBurn));
     const DiscJobResult result = cdrdao.run(mStop, [this](const BurnProgress &progress) {
         QMetaObject::invokeMethod(
             this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);

@@ -2,6 +2,7 @@
 
 #include "burning/BurnEngine.h"
 #include "burning/BurnProgress.h"
+#include "burning/CdrdaoDevice.h"
 #include "platform/DRTrack.h"
 #include "platform/DiscJobResult.h"
 
@@ -19,9 +20,9 @@ class DRBurn;
 
 // Writes the project's disc image (Kestrin.toc and the image files it names)
 // with the recorder and properties of a confirmed burn setup, through the
-// disc-recording layer or with cdrdao: the job reads the TOC into a layout,
-// derives cdrdao's device and chooses the engine when it is made, then runs
-// the burn on a worker thread.
+// disc-recording layer or with cdrdao: the job reads the TOC into a layout
+// and chooses the engine when it is made, then runs the burn on a worker
+// thread, which also derives cdrdao's device (that may scan the recorders).
 //
 // Needs no window: the burn sheet, the batch command and tests follow it
 // through its signals, which arrive on the thread that owns the job; the
@@ -51,8 +52,13 @@ public:
     // The layout of a burn through the layer, from the job's making to the
     // end of that burn; none on the cdrdao road.
     const std::optional<DRLayout> &layout() const { return mLayout; }
-    // cdrdao's --device argument for the chosen recorder.
+    // cdrdao's --device argument for the chosen recorder, known once the
+    // cdrdao burn has begun; empty before and on the other roads.
     QString deviceString() const { return mDeviceString; }
+    // Where the cdrdao road finds every recorder when the chosen one's path
+    // is no device node: the layer's list unless set otherwise. Asked on the
+    // worker, never on the job's thread.
+    void setRecorderSource(CdrdaoDevice::RecorderSource source) { mRecorderSource = std::move(source); }
     // Why no layout could be made, when none could.
     QString layoutFailure() const { return mLayoutFailure; }
     QString recorderName() const;
@@ -86,6 +92,7 @@ private:
     std::optional<DRLayout> mLayout;
     QString mLayoutFailure;
     QString mDeviceString;
+    CdrdaoDevice::RecorderSource mRecorderSource;
     BurnEngine mEngine = BurnEngine::None;
 
     bool mRunning = false;

@@ -7,6 +7,7 @@
 #include "platform/DRBurn.h"
 #include "platform/DRDevice.h"
 #include "platform/DiscJob.h"
+#include "platform/OffThread.h"
 #include "platform/ui/DRBurnSetupPanel.h"
 #include "settings/Preferences.h"
 
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 
 KestrinBurner::KestrinBurner(QWidget *window, QLineEdit *currentProjectField, Preferences *preferences, QObject *parent)
     : QObject(parent)
@@ -101,6 +101,7 @@ void KestrinBurner::burnTheCD(std::shared_ptr<DRBurn> burn)
     }
     const bool cdrdaoPreferred = mPreferences->prefsIntForKey(QStringLiteral("prefsCdrdaoStored")) != 0;
     mJob = std::make_unique<BurnJob>(currentProjectFolder(), std::move(burn), cdrdaoPreferred);
+    mJob->setRecorderSource(mRecorderSource);
     if (!mJob->layoutFailure().isEmpty())
         qInfo("burnTheCD: %s", qPrintable(mJob->layoutFailure()));
     if (mJob->engine() == BurnEngine::DiscRecording)
@@ -255,15 +256,16 @@ void KestrinBurner::cantburnPanelDidEnd(int)
 void KestrinBurner::ejectCD()
 {
     // A drive may take seconds to open its tray: keep the window alive.
-    auto failures = std::make_shared<QStringList>();
-    QThread *worker = QThread::create([source = mRecorderSource, failures] {
-        for (const std::shared_ptr<DRDevice> &recorder : source()) {
-            const QString failure = recorder->ejectMedia();
-            if (!failure.isEmpty())
-                failures->append(failure);
-        }
-    });
-    connect(worker, &QThread::finished, this, [this, failures] { ejectDidEnd(*failures); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    OffThread::run(
+        this,
+        [source = mRecorderSource] {
+            QStringList failures;
+            for (const std::shared_ptr<DRDevice> &recorder : source()) {
+                const QString failure = recorder->ejectMedia();
+                if (!failure.isEmpty())
+                    failures.append(failure);
+            }
+            return failures;
+        },
+        [this](const QStringList &failures) { ejectDidEnd(failures); });
 }

@@ -4,11 +4,11 @@
 #include "app/MyController.h"
 #include "platform/DRDevice.h"
 #include "platform/DRErase.h"
+#include "platform/OffThread.h"
 #include "platform/ui/DREraseSetupPanel.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QThread>
 
 eraser::eraser(QWidget *window, MyController *controller, QObject *parent)
     : QObject(parent)
@@ -55,13 +55,9 @@ QMessageBox *eraser::eraseRefusedSheet() const
 void eraser::checkDisc(std::shared_ptr<DRErase> erase)
 {
     mCheckingDisc = true;
-    auto refusal = std::make_shared<QString>();
-    QThread *check = QThread::create([erase, refusal] {
-        *refusal = erase->device() ? erase->device()->refusalForErase() : tr("No recorder was chosen.");
-    });
-    connect(check, &QThread::finished, this, [this, erase, refusal] { startErase(erase, *refusal); });
-    connect(check, &QThread::finished, check, &QObject::deleteLater);
-    check->start();
+    OffThread::run(
+        this, [erase] { return erase->device() ? erase->device()->refusalForErase() : tr("No recorder was chosen."); },
+        [this, erase](const QString &refusal) { startErase(erase, refusal); });
 }
 
 void eraser::startErase(std::shared_ptr<DRErase> erase, const QString &refusal)

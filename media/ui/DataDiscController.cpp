@@ -10,6 +10,7 @@
 #include "platform/DRDevice.h"
 #include "platform/DRFolder.h"
 #include "platform/DRTrack.h"
+#include "platform/OffThread.h"
 #include "platform/ui/DRBurnSetupPanel.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
@@ -58,7 +59,8 @@ bool DataDiscController::includeJoliet() const
 
 bool DataDiscController::isBusy() const
 {
-    return mWarningSheet || mErrorSheet || mSetupPanel || mProgressPanel || mSavePanel || mOpenPanel;
+    return mWarningSheet || mErrorSheet || mSetupPanel || mAskingFreeSpace || mProgressPanel || mSavePanel
+        || mOpenPanel;
 }
 
 void DataDiscController::burnMP3CD()
@@ -132,7 +134,23 @@ void DataDiscController::handleSetupSheet(DRSetupPanel *panel, int returnCode)
         mController->setMIgnoreInsert(false);
         return;
     }
-    const uint64_t freeBlocks = DataDiscLayout::freeBlocks(burn->device()->mediaSpaceFree());
+    askFreeSpace(burn);
+}
+
+// Opening the recorder to look at its disc may take seconds: off the
+// window's thread. The burn is being set up until the answer comes.
+void DataDiscController::askFreeSpace(const std::shared_ptr<DRBurn> &burn)
+{
+    mAskingFreeSpace = true;
+    OffThread::run(
+        this, [burn] { return burn->device()->mediaSpaceFree(); },
+        [this, burn](const DRMSF &space) { burnIfItFits(burn, space); });
+}
+
+void DataDiscController::burnIfItFits(const std::shared_ptr<DRBurn> &burn, const DRMSF &space)
+{
+    mAskingFreeSpace = false;
+    const uint64_t freeBlocks = DataDiscLayout::freeBlocks(space);
     if (!DataDiscLayout::fitsOnMedia(mkBytesUsedValue, freeBlocks)) {
         showErrorSheet(QStringLiteral("mNoSpaceSheet"), tr("Not Enough Free Space on Media"),
             tr("The Media that you have inserted to burn music on does not have enough free space for the music you "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/DataDiscLayout.h"
+#include "platform/DRMSF.h"
 #include "platform/ui/DRBurnProgressPanel.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class DRBurn;
 class DRBurnSetupPanel;
 class DRFolder;
 class DRSetupPanel;
@@ -56,6 +58,8 @@ private:
     void burnMP3CD_1();
     void handleNotFullSheet(int returnCode);
     void handleSetupSheet(DRSetupPanel *panel, int returnCode);
+    void askFreeSpace(const std::shared_ptr<DRBurn> &burn);
+    void burnIfItFits(const std::shared_ptr<DRBurn> &burn, const DRMSF &space);
     void savePanelDidEnd(int returnCode);
     void openPanelDidEnd(int returnCode);
     void showSizeWarning(DataDiscLayout::SizeWarning warning, qint64 megabytes);
@@ -78,6 +82,7 @@ private:
     QPointer<QMessageBox> mWarningSheet;
     QPointer<QMessageBox> mErrorSheet;
     QPointer<DRBurnSetupPanel> mSetupPanel;
+    bool mAskingFreeSpace = false;
     QPointer<DRBurnProgressPanel> mProgressPanel;
     QPointer<QFileDialog> mSavePanel;
     QPointer<QFileDialog> mOpenPanel;

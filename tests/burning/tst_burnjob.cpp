@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 Q_DECLARE_METATYPE(BurnEngine)
 
@@ -42,6 +43,7 @@ private slots:
     void burnsToImageFileThroughTheLayer();
     void imageFileRecorderNeedsALayout();
     void cdrdaoReportsItsOwnLastLine();
+    void theRecordersAreLookedUpOnTheWorker();
     void burnOptions_data();
     void burnOptions();
     void realCdrdaoTakesTheOptions_data();
@@ -247,14 +249,37 @@ void TestBurnJob::cdrdaoReportsItsOwnLastLine()
     BurnJob job(mImageFolder.path(), std::make_shared<DRBurn>(recorder), false);
     QCOMPARE(job.engine(), BurnEngine::Cdrdao);
     QVERIFY(!job.layout().has_value());
-    QCOMPARE(job.deviceString(), kNoRecorder);
 
     QSignalSpy progress(&job, &BurnJob::progressChanged);
     const DiscJobResult result = job.run();
+    QCOMPARE(job.deviceString(), kNoRecorder);
     QVERIFY(!result.succeeded());
     QCOMPARE(result.message, QStringLiteral("ERROR: Cannot setup device %1.").arg(kNoRecorder));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(0).value<BurnProgress>().step, QStringLiteral("Preparing to burn."));
+}
+
+// A recorder known by a registry path makes cdrdao's device from the list
+// of every recorder, which may take a scan of the drives: the job asks for
+// it on its worker, never on the thread that made and runs it.
+void TestBurnJob::theRecordersAreLookedUpOnTheWorker()
+{
+    const QString path = QStringLiteral("IOService:/PCI0@0/SATA@1F/PRT2@2/IOSCSIPeripheralDeviceNub");
+    auto recorder = std::make_shared<LibburnDevice>(path, QStringLiteral("NOBODY"), QStringLiteral("CD-RW"));
+    BurnJob job(mImageFolder.path(), std::make_shared<DRBurn>(recorder), true);
+    QCOMPARE(job.engine(), BurnEngine::Cdrdao);
+    auto askedOn = std::make_shared<QList<QThread *>>();
+    job.setRecorderSource([recorder, askedOn] {
+        askedOn->append(QThread::currentThread());
+        return QList<std::shared_ptr<DRDevice>> { recorder };
+    });
+    QVERIFY(job.deviceString().isEmpty());
+
+    const DiscJobResult result = job.run();
+    QVERIFY(!result.succeeded());
+    QCOMPARE(askedOn->size(), 1);
+    QVERIFY(askedOn->first() != QThread::currentThread());
+    QCOMPARE(job.deviceString(), QStringLiteral("IOSCSIPeripheralDeviceNub/1"));
 }
 
 void TestBurnJob::burnOptions_data()

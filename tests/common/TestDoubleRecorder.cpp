@@ -2,6 +2,7 @@
 
 #include "platform/DRErase.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 TestDoubleRecorder::TestDoubleRecorder(const QString &name)
@@ -12,6 +13,17 @@ TestDoubleRecorder::TestDoubleRecorder(const QString &name)
 QVariantMap TestDoubleRecorder::info() const
 {
     return { { DRDeviceIORegistryEntryPathKey, QStringLiteral("/dev/kestrin-test-double-") + mName } };
+}
+
+DRMSF TestDoubleRecorder::mediaSpaceFree()
+{
+    spaceAskedOn = QThread::currentThread();
+    // A limit, so that a window that asks on its own thread fails its test
+    // instead of hanging it.
+    const QDeadlineTimer limit(60000);
+    while (holdSpaceQuery && !limit.hasExpired())
+        QThread::msleep(10);
+    return DRMSF(0, 0, 0);
 }
 
 QString TestDoubleRecorder::ejectMedia()

@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+class QThread;
+
 // Stands in for a physical CD recorder, which the machines that run the
 // tests do not have. It writes nothing: it tells the write speeds and the
 // refusals it is given, counts ejects, holds an erase until released, as a
@@ -22,7 +24,9 @@ public:
     QVariantMap info() const override;
     QString ejectMedia() override;
     QString refusalForErase() override { return eraseRefusal; }
-    DRMSF mediaSpaceFree() override { return DRMSF(0, 0, 0); }
+    // No space at all, told once holdSpaceQuery is false, as a drive takes
+    // its time to look at its disc.
+    DRMSF mediaSpaceFree() override;
     QList<int> writeSpeeds() override { return speeds; }
     bool canWriteRawMode2() const override { return false; }
     QString refusalForBurn(const DRBurn &, const QList<TrackFeeder *> &) const override { return burnRefusal; }
@@ -40,6 +44,8 @@ public:
     std::atomic_int erases = 0;
     std::atomic_int erasedQuickly = -1;
     std::atomic_bool release = false;
+    std::atomic_bool holdSpaceQuery = false;
+    std::atomic<QThread *> spaceAskedOn = nullptr; // the thread that asked last
 
 private:
     QString mName;

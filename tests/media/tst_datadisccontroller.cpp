@@ -3,6 +3,7 @@
 #include "app/MyController.h"
 #include "common/Fixtures.h"
 #include "common/IsoInfo.h"
+#include "common/TestDoubleRecorder.h"
 #include "media/CompilationFile.h"
 #include "media/MediaTree.h"
 #include "media/TreeFile.h"
@@ -28,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -196,10 +198,11 @@ private slots:
         setup->setImageFile(iso);
         setup->accept();
         QVERIFY(!dataDisc()->setupPanel());
+        // The recorder's free space is asked off the window's thread.
+        QTRY_VERIFY_WITH_TIMEOUT(dataDisc()->progressPanel(), 30000);
         QVERIFY(!mApp->controller->ignoreInsert());
 
         DRBurnProgressPanel *progress = dataDisc()->progressPanel();
-        QVERIFY(progress);
         QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished(), 30000);
         QVERIFY2(progress->job()->result().succeeded(), qPrintable(progress->job()->result().message));
         progress->reject();
@@ -241,8 +244,8 @@ private slots:
         dataDisc()->setupPanel()->setImageFile(iso);
         dataDisc()->setupPanel()->accept();
 
+        QTRY_VERIFY_WITH_TIMEOUT(dataDisc()->errorSheet(), 30000);
         QMessageBox *noSpace = dataDisc()->errorSheet();
-        QVERIFY(noSpace);
         QCOMPARE(noSpace->objectName(), QStringLiteral("mNoSpaceSheet"));
         QCOMPARE(noSpace->text(), QStringLiteral("Not Enough Free Space on Media"));
         QVERIFY(!dataDisc()->progressPanel());
@@ -251,6 +254,43 @@ private slots:
         QTRY_VERIFY(!dataDisc()->errorSheet());
         QVERIFY(!QFile::exists(iso));
         QCOMPARE(shownTree(), before);
+    }
+
+    // A drive may take seconds to tell its disc's free space: the window
+    // goes on meanwhile, with the burn still being set up, and the answer
+    // decides the burn when it comes.
+    void theFreeSpaceIsAskedOffTheWindowsThread_testDoubleRecorder()
+    {
+        const QString clip = mDir.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("1")), clip));
+        showTree(group(QStringLiteral("Media"), { clip }));
+        auto recorder = std::make_shared<TestDoubleRecorder>(QStringLiteral("slow drive"));
+        recorder->holdSpaceQuery = true;
+        DRDevice::addRecorder(recorder);
+        mApp->window->mBurnDataDiscAction->trigger();
+        DRBurnSetupPanel *setup = dataDisc()->setupPanel();
+        QVERIFY(setup);
+        const bool chosen
+            = QTest::qWaitFor([&] { return !setup->isScanning() && setup->selectedDevice() == recorder; }, 30000);
+        DRDevice::removeRecorder(recorder);
+        QVERIFY(chosen);
+
+        setup->accept();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->spaceAskedOn.load(), 30000);
+        QVERIFY(recorder->spaceAskedOn.load() != QThread::currentThread());
+        QVERIFY(!dataDisc()->errorSheet());
+        QVERIFY(!dataDisc()->progressPanel());
+        QVERIFY(mApp->controller->ignoreInsert());
+        // No second burn while the first is being set up.
+        mApp->window->mBurnDataDiscAction->trigger();
+        QVERIFY(!dataDisc()->setupPanel());
+
+        recorder->holdSpaceQuery = false;
+        QTRY_VERIFY_WITH_TIMEOUT(dataDisc()->errorSheet(), 30000);
+        QCOMPARE(dataDisc()->errorSheet()->objectName(), QStringLiteral("mNoSpaceSheet"));
+        QVERIFY(!dataDisc()->progressPanel());
+        QVERIFY(!mApp->controller->ignoreInsert());
+        clickButton(dataDisc()->errorSheet(), QMessageBox::Ok);
     }
 
     void compilationsAreSavedAndOpenedThroughThePanels()
