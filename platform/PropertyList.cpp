@@ -169,6 +169,17 @@ QVariant fromPlist(plist_t root)
     }
 }
 
+// libplist takes strings as C strings: one holding a NUL character would be
+// cut there without a word.
+bool refuseNul(const QString &text, QString *error)
+{
+    if (!text.contains(QChar(u'\0')))
+        return false;
+    if (error)
+        *error = QStringLiteral("a string holding a NUL character has no property-list form");
+    return true;
+}
+
 plist_t toPlist(const QVariant &value, QString *error)
 {
     switch (value.typeId()) {
@@ -176,7 +187,7 @@ plist_t toPlist(const QVariant &value, QString *error)
         plist_t dict = plist_new_dict();
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            plist_t item = toPlist(it.value(), error);
+            plist_t item = refuseNul(it.key(), error) ? nullptr : toPlist(it.value(), error);
             if (!item) {
                 plist_free(dict);
                 return nullptr;
@@ -199,6 +210,8 @@ plist_t toPlist(const QVariant &value, QString *error)
         return array;
     }
     case QMetaType::QString:
+        if (refuseNul(value.toString(), error))
+            return nullptr;
         return plist_new_string(value.toString().toUtf8().constData());
     case QMetaType::Bool:
         return plist_new_bool(value.toBool());

@@ -13,28 +13,28 @@
 
 namespace {
 
-QVariantMap group(const QString& name, const QVariantList& entries)
+QVariantMap group(const QString &name, const QVariantList &entries)
 {
     return { { QStringLiteral("Group"), name }, { QStringLiteral("Entries"), entries } };
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
+bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray readBytes(const QString& path)
+QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray binaryForm(const QByteArray& xml)
+QByteArray binaryForm(const QByteArray &xml)
 {
     plist_t root = nullptr;
     plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
-    char* bytes = nullptr;
+    char *bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(root, &bytes, &length);
     QByteArray binary(bytes, qsizetype(length));
@@ -58,14 +58,15 @@ QVariantMap deepDictionary(int depth, int perLevel)
     return dictionary;
 }
 
-void expectWarningNaming(const QString& path)
+void expectWarningNaming(const QString &path)
 {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path)));
 }
 
 } // namespace
 
-class TestTreeFile : public QObject {
+class TestTreeFile : public QObject
+{
     Q_OBJECT
 
 private:
@@ -76,17 +77,17 @@ private slots:
     void init()
     {
         QVERIFY(mFolder.isValid());
-        for (const QString& name : QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(mFolder.filePath(name));
     }
 
     void savesTheTreeDictionaryAsXml()
     {
         MediaTree tree;
-        TreeNode* root = tree.treeData();
+        TreeNode *root = tree.treeData();
         SimpleTreeNode::dataOf(root)->setName(QStringLiteral("R"));
         root->insertChild(TreeNode::treeNodeWithData(SimpleNodeData::leafDataWithName("/movies/trip.mov")), 0);
-        TreeNode* folder
+        TreeNode *folder
             = root->insertChild(TreeNode::treeNodeWithData(SimpleNodeData::groupDataWithName("New Folder")), 1);
         SimpleTreeNode::dataOf(folder)->setIsExpandable(false);
         QVERIFY(tree.saveToFile(treePath()));
@@ -143,6 +144,11 @@ private slots:
         QTest::newRow("entries of other types")
             << PropertyList::toXml(group("R", { 1, "/m/a.mov", QVariantList { "/m/b.mov" }, group("G", { 2.5 }) }))
             << group("R", { "/m/a.mov", group("G", {}) });
+        // A name with a NUL character names no file: the entry is left out,
+        // not cut into the name of another file.
+        QTest::newRow("names holding NUL") << QByteArray(
+            "{Group=R;Entries=(\"/m/x\\000y\", \"/m/a.mov\", {Group=\"/m/g\\000h/\"; "
+            "Entries=(\"/m/b.mov\");});}") << group("R", { "/m/a.mov", group("", { "/m/b.mov" }) });
         QTest::newRow("name of another type")
             << PropertyList::toXml(QVariantMap { { "Group", QVariantList() }, { "Entries", QVariantList { "/a" } } })
             << group("", { "/a" });
@@ -220,7 +226,7 @@ private slots:
         QStringList files;
         tree.getMediaFiles(nullptr, files);
         QCOMPARE(files.size(), 10000);
-        QList<TreeNode*> groups;
+        QList<TreeNode *> groups;
         tree.getMediaNodes(nullptr, groups);
         QCOMPARE(groups.size(), 100);
         QCOMPARE(MediaTree::fullPathToNode(groups.last()->lastChild()).count(QLatin1String("Level ")), 100);

@@ -194,15 +194,28 @@ private slots:
         QCOMPARE(PropertyList::parse(binary).value, QVariant(QVariantList { qlonglong(-5) }));
     }
 
+    // What a property list cannot hold is refused with a reason, never
+    // written cut short: libplist would end a string at a NUL character.
+    void failedWriteLeavesTheOldFile_data()
+    {
+        QTest::addColumn<QVariantMap>("value");
+        QTest::newRow("no value") << QVariantMap { { QStringLiteral("bad"), QVariant() } };
+        QTest::newRow("a string holding NUL") << QVariantMap { { QStringLiteral("Entries"),
+            QVariantList { QStringLiteral("/m/x") + QChar(u'\0') + "y" } } };
+        QTest::newRow("a key holding NUL") << QVariantMap { { QStringLiteral("a") + QChar(u'\0') + "b", 1 } };
+    }
+
     void failedWriteLeavesTheOldFile()
     {
+        QFETCH(QVariantMap, value);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("keep.plist"));
         QVERIFY(PropertyList::writeXmlFile(path, QVariantMap { { QStringLiteral("a"), 1 } }));
         QString error;
-        QVERIFY(!PropertyList::writeXmlFile(path, QVariantMap { { QStringLiteral("bad"), QVariant() } }, &error));
+        QVERIFY(!PropertyList::writeXmlFile(path, value, &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(PropertyList::readFile(path).value.toMap().value(QStringLiteral("a")).toInt(), 1);
+        QVERIFY(PropertyList::toXml(value).isEmpty());
+        QCOMPARE(PropertyList::readFile(path).value.toMap(), (QVariantMap { { QStringLiteral("a"), qlonglong(1) } }));
     }
 };
 
