@@ -1,7 +1,7 @@
+#include "common/DamagedImage.h"
 #include "common/Fixtures.h"
 #include "common/StandInProgram.h"
 #include "common/TestProject.h"
-#include "common/VcdxbuildImage.h"
 #include "settings/ProjectFolder.h"
 
 #include <QCryptographicHash>
@@ -106,31 +106,14 @@ private slots:
         QVERIFY2(again.process().exitCode() == 0, qPrintable(again.messages()));
     }
 
-    void burnRefusesAnImageThatIsNotWhole_data()
-    {
-        QTest::addColumn<QString>("damage");
-        QTest::newRow("marked out of date (a build that did not finish)") << "marker";
-        QTest::newRow("track file missing") << "missing";
-        QTest::newRow("track file cut short") << "short";
-    }
+    void burnRefusesAnImageThatIsNotWhole_data() { DamagedImage::addRows(); }
 
     void burnRefusesAnImageThatIsNotWhole()
     {
         QFETCH(QString, damage);
         TestProject project(TestProject::group(kRoot, {}));
         project.saveSettings();
-        const QString toc = VcdxbuildImage::build(project.folder(), 1);
-        QVERIFY(!toc.isEmpty());
-        const QString lastTrack = VcdxbuildImage::imageFiles(toc).last();
-        if (damage == QLatin1String("marker")) {
-            QFile marker(project.file(QString::fromLatin1(MediaTree::kInvalidImagesFileName)));
-            QVERIFY(marker.open(QIODevice::WriteOnly));
-        } else if (damage == QLatin1String("missing")) {
-            QVERIFY(QFile::remove(lastTrack));
-        } else {
-            QFile file(lastTrack);
-            QVERIFY(file.resize(file.size() - 1000));
-        }
+        QVERIFY(DamagedImage::build(project.folder(), damage));
         QTemporaryDir output;
         const QString bin = output.filePath(QStringLiteral("disc.bin"));
 

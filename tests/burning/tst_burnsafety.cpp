@@ -4,9 +4,9 @@
 #include "burning/BurnJob.h"
 #include "burning/ui/BurnProgressSheet.h"
 #include "burning/ui/KestrinBurner.h"
+#include "common/DamagedImage.h"
 #include "common/StandInProgram.h"
 #include "common/VcdxbuildImage.h"
-#include "media/MediaTree.h"
 #include "platform/DRBurn.h"
 #include "platform/DRDevice.h"
 #include "platform/DiscJob.h"
@@ -168,30 +168,13 @@ private slots:
         QCOMPARE(cdrdao.log(), QStringLiteral("QUIT\n"));
     }
 
-    void burnRefusesAnImageThatIsNotWhole_data()
-    {
-        QTest::addColumn<QString>("damage");
-        QTest::newRow("marked out of date") << "marker";
-        QTest::newRow("track file missing") << "missing";
-        QTest::newRow("track file cut short") << "short";
-    }
+    void burnRefusesAnImageThatIsNotWhole_data() { DamagedImage::addRows(); }
 
     void burnRefusesAnImageThatIsNotWhole()
     {
         QFETCH(QString, damage);
         QTemporaryDir project;
-        const QString toc = VcdxbuildImage::build(project.path(), 1);
-        QVERIFY(!toc.isEmpty());
-        const QString lastTrack = VcdxbuildImage::imageFiles(toc).last();
-        if (damage == QLatin1String("marker")) {
-            QFile marker(project.filePath(QString::fromLatin1(MediaTree::kInvalidImagesFileName)));
-            QVERIFY(marker.open(QIODevice::WriteOnly));
-        } else if (damage == QLatin1String("missing")) {
-            QVERIFY(QFile::remove(lastTrack));
-        } else {
-            QFile file(lastTrack);
-            QVERIFY(file.resize(file.size() - 1000));
-        }
+        QVERIFY(DamagedImage::build(project.path(), damage));
         mApp->settings->setProjectFolder(project.path());
 
         mApp->window->mBurnAction->trigger();
