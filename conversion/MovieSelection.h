@@ -42,7 +42,9 @@ public:
         QList<Clash> clashes; // when not empty, the work list is empty
     };
 
-    static Result select(const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD = true);
+    // `formatVCD` is the project's format: it names the video files (base.m1v
+    // or base.m2v) that must not be a source's, so every caller says which.
+    static Result select(const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD);
 
     // The movie is on disk and its `mpg` is missing, stale by the marker, or
     // strictly older than the movie.

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The format of vcdNTSC(), for choosing what it converts.
+constexpr bool kVCD = true;
+
 // Marks the project's converted files stale, as a confirmed setting change does.
 void markMPEGsStale(const QString &folder)
 {
@@ -330,7 +333,7 @@ private slots:
         QTemporaryDir movies;
         const QString movie = copyAs(Fixtures::mpeg1Mp2Mpg(), movies.path(), QStringLiteral("clip.mpg"));
         const QStringList media { movie, movie };
-        const QStringList workList = MovieSelection::select(media, project.path()).workList;
+        const QStringList workList = MovieSelection::select(media, project.path(), kVCD).workList;
         QCOMPARE(workList, QStringList { movie });
         ConversionJob job(project.path(), vcdNTSC());
         const ConversionReport report = job.run(workList);
@@ -338,13 +341,13 @@ private slots:
         const QString mpg = project.filePath(QStringLiteral("clip.mpg"));
         QVERIFY(QFileInfo(mpg).size() > 0);
 
-        QVERIFY(MovieSelection::select(media, project.path()).workList.isEmpty());
+        QVERIFY(MovieSelection::select(media, project.path(), kVCD).workList.isEmpty());
         markMPEGsStale(project.path());
-        QCOMPARE(MovieSelection::select(media, project.path()).workList, QStringList { movie });
+        QCOMPARE(MovieSelection::select(media, project.path(), kVCD).workList, QStringList { movie });
         Preferences::setValidMPEGs(project.path());
         setTime(mpg, 1700000000);
         setTime(movie, 1700000001);
-        QCOMPARE(MovieSelection::select(media, project.path()).workList, QStringList { movie });
+        QCOMPARE(MovieSelection::select(media, project.path(), kVCD).workList, QStringList { movie });
     }
 
     // Movies that cannot be converted are named with the reason, leave no

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The disc's format names only the intermediate video file (base.m1v or
+// base.m2v); no case here depends on it.
+constexpr bool kVCD = true;
+
 // Marks the project's converted files stale, as a confirmed setting change does.
 void markMPEGsStale(const QString &folder)
 {
@@ -77,7 +81,7 @@ private slots:
         if (marker)
             markMPEGsStale(project.path());
         QCOMPARE(MovieSelection::needsConverting(movie, mpg, marker), expected);
-        QCOMPARE(MovieSelection::select({ movie }, project.path()).workList.size(), expected ? 1 : 0);
+        QCOMPARE(MovieSelection::select({ movie }, project.path(), kVCD).workList.size(), expected ? 1 : 0);
     }
 
     // A fraction of a second is enough: a movie saved just after its
@@ -119,8 +123,8 @@ private slots:
             writeFile(media.last());
         }
         const QString missing = project.filePath(QStringLiteral("gone.mov"));
-        const MovieSelection::Result result
-            = MovieSelection::select({ media[0], media[1], missing, media[0], media[2], media[1] }, project.path());
+        const MovieSelection::Result result = MovieSelection::select(
+            { media[0], media[1], missing, media[0], media[2], media[1] }, project.path(), kVCD);
         QCOMPARE(result.workList, media);
         QVERIFY(result.sharedBases.isEmpty());
         QCOMPARE(result.missing, QStringList { missing });
@@ -140,7 +144,7 @@ private slots:
         for (const QString &path : { first, second, third, other })
             writeFile(path);
         const MovieSelection::Result result
-            = MovieSelection::select({ first, other, second, first, third }, project.path());
+            = MovieSelection::select({ first, other, second, first, third }, project.path(), kVCD);
         QCOMPARE(result.workList, QStringList({ first, other }));
         const QList<MovieSelection::SharedBase> expected { { first, second }, { first, third } };
         QCOMPARE(result.sharedBases, expected);
@@ -180,7 +184,7 @@ private slots:
             writeFile(project.filePath(QStringLiteral("clip.mpg")));
             setTime(project.filePath(QStringLiteral("clip.mpg")), 20);
         }
-        const MovieSelection::Result result = MovieSelection::select({ first, second }, project.path());
+        const MovieSelection::Result result = MovieSelection::select({ first, second }, project.path(), kVCD);
         QCOMPARE(result.sharedBases.size(), expectedPairs);
         const QStringList expected = converted.isEmpty() ? QStringList()
             : converted == QLatin1String("first")        ? QStringList { first }
