@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -48,6 +49,10 @@ MainWindow::MainWindow(SettingsModel *settings, QWidget *parent)
     scroll->setWidget(mSettingsPanel);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The panel fits across the drawer, so only a short screen scrolls it.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(
+        mSettingsPanel->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
     mSettingsDrawer = new QDockWidget(tr("Settings"));
     mSettingsDrawer->setObjectName(QStringLiteral("mSettingsDrawer"));
     mSettingsDrawer->setWidget(scroll);
