@@ -201,6 +201,51 @@ Timing bare(const QStringList &movies)
     });
 }
 
+// The movies linked into `folder`, each with a SubRip file beside it whose
+// cues fill the whole movie, two lines each, a new one every two seconds.
+QStringList withSubtitles(const QStringList &movies, const QString &folder)
+{
+    QStringList linked;
+    for (const QString &movie : movies) {
+        const QString link = QDir(folder).filePath(QFileInfo(movie).fileName());
+        QFile::link(movie, link);
+        QFile srt(QDir(folder).filePath(QFileInfo(movie).completeBaseName() + QStringLiteral(".srt")));
+        if (!srt.open(QIODevice::WriteOnly))
+            return {};
+        for (int cue = 0; cue < 15; ++cue)
+            srt.write(QStringLiteral("%1\n00:00:%2,000 --> 00:00:%3,900\nCue number %1 of the film\n"
+                                     "and its second line\n\n")
+                          .arg(cue + 1)
+                          .arg(cue * 2, 2, 10, QLatin1Char('0'))
+                          .arg(cue * 2 + 1, 2, 10, QLatin1Char('0'))
+                          .toUtf8());
+        linked << link;
+    }
+    return linked;
+}
+
+// The same conversion with the subtitles burned in and without.
+void subtitleCost(const QStringList &movies, int rounds)
+{
+    QTemporaryDir folder;
+    const QStringList subtitled = withSubtitles(movies, folder.path());
+    ConversionSettings on = vcdSettings();
+    on.video.subtitles = true;
+    std::printf("The same with a SubRip file beside each movie, Subtitles \"When present\" against \"Off\" "
+                "(target at most 1.10)\n");
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        const Timing off = kestrin(subtitled);
+        const Timing burned = kestrin(subtitled, on);
+        ratios.push_back(burned.wall / off.wall);
+        std::printf("  round %d: subtitles off %.2f s (processor %.2f s), burned in %.2f s (processor %.2f s), "
+                    "ratio %.3f\n",
+            round + 1, off.wall, off.processor, burned.wall, burned.processor, ratios.back());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  median ratio %.3f\n", ratios[ratios.size() / 2]);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -253,5 +298,6 @@ int main(int argc, char **argv)
     }
     std::printf("  median: Kestrin %.2f s, bare %.2f s, ratio %.3f (processor time ratio %.3f)\n", median(ours),
         median(theirs), median(ratios), median(processorRatios));
+    subtitleCost(movies, rounds);
     return 0;
 }

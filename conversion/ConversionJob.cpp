@@ -181,6 +181,7 @@ void ConversionJob::convertVideo(const QString &movie)
     hooks.waitForAudio = [this, movie] { waitForAudio(movie); };
     hooks.progress = [this](double percent) { setConvertVideoProgress(std::clamp(int(percent), 0, 100)); };
     hooks.stop = &mUserDidCancelConvert;
+    hooks.subtitlesChosen = [this, movie](const QString &subtitles) { emit subtitlesChosen(nameOf(movie), subtitles); };
     const std::unique_ptr<VideoEncoder> encoder = mEngine->videoEncoder();
     const VideoResult result = VideoConversion::convertVideo(movie, mProjectFolder, mSettings.video, hooks, *encoder);
     if (result.status == VideoResult::Status::NoVisualTrack)

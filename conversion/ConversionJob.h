@@ -62,6 +62,8 @@ signals:
     void combineMovieChanged(const QString &name);
     // Which sound track of a movie with several the disc gets, and why.
     void soundTrackChosen(const QString &name, const QString &track);
+    // Which subtitles are burned into a movie's picture.
+    void subtitlesChosen(const QString &name, const QString &subtitles);
     void extractAudioProgressChanged(int percent);
     void convertAudioProgressChanged(int percent);
     void convertVideoProgressChanged(int percent);

@@ -4,6 +4,8 @@
 #include "movtoy4m/OutputFormat.h"
 #include "movtoy4m/VideoOutput.h"
 #include "platform/Movie.h"
+#include "platform/SubtitleRenderer.h"
+#include "platform/SubtitleSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,14 +18,34 @@ constexpr int kAspect2 = 3;
 
 } // namespace
 
-QString VideoConversion::streamPath(const QString& moviePath, const QString& projectFolder, bool formatVCD)
+QString VideoConversion::streamPath(const QString &moviePath, const QString &projectFolder, bool formatVCD)
 {
     const QString base = QFileInfo(moviePath).completeBaseName();
     return QDir(projectFolder).filePath(base + (formatVCD ? QStringLiteral(".m1v") : QStringLiteral(".m2v")));
 }
 
+bool VideoConversion::loadSubtitles(const QString &moviePath, const VideoSettings &settings, const Hooks &hooks,
+    std::unique_ptr<SubtitleRenderer> &subtitles, QString *error)
+{
+    if (!settings.subtitles)
+        return true;
+    const SubtitleSource source = SubtitleSource::find(moviePath, settings.subtitleLanguages);
+    if (source.isNone())
+        return true;
+    subtitles = std::make_unique<SubtitleRenderer>();
+    QString why;
+    if (!subtitles->load(source, &why)) {
+        *error = QCoreApplication::translate("VideoConversion", "The subtitles %1 could not be read: %2")
+                     .arg(source.description, why);
+        return false;
+    }
+    if (hooks.subtitlesChosen)
+        hooks.subtitlesChosen(source.description);
+    return true;
+}
+
 VideoResult VideoConversion::convertVideo(
-    const QString& moviePath, const QString& projectFolder, const VideoSettings& settings, const Hooks& hooks)
+    const QString &moviePath, const QString &projectFolder, const VideoSettings &settings, const Hooks &hooks)
 {
     Mpeg2encVideoEncoder encoder(settings);
     return convertVideo(moviePath, projectFolder, settings, hooks, encoder);
@@ -47,11 +69,16 @@ VideoResult VideoConversion::convertVideo(const QString& moviePath, const QStrin
     // fields as they are; everything else is made of whole frames.
     if (settings.interlaced && !settings.formatVCD)
         movie->keepFieldsAtFrameRate(format.rate1, format.rate2);
+    std::unique_ptr<SubtitleRenderer> subtitles;
+    if (!loadSubtitles(moviePath, settings, hooks, subtitles, &error))
+        return VideoResult::failed(error);
+
     VideoOutput output(*movie);
     output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
         settings.lightness, settings.tvSafe, settings.interlaced);
     output.setWidth(format.width, format.height, format.rate1, format.rate2, kAspect1, kAspect2);
     output.setDstFile(streamPath(moviePath, projectFolder, settings.formatVCD));
+    output.setSubtitles(std::move(subtitles));
     output.setProgressHandler(hooks.progress);
     output.setStopFlag(hooks.stop);
     return output.convert(encoder);

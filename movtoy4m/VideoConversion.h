@@ -7,28 +7,40 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+
+class SubtitleRenderer;
 
 class VideoEncoder;
 
 // One movie's video step of the conversion: from the movie file to its
 // elementary stream base.m1v (VCD) or base.m2v (SVCD) in the project folder.
 // Runs on the video worker.
-class VideoConversion {
+class VideoConversion
+{
 public:
-    struct Hooks {
+    struct Hooks
+    {
         // Called before the movie is touched; returns once the audio worker
         // is no longer exporting the same movie.
         std::function<void()> waitForAudio;
         std::function<void(double percent)> progress;
-        const std::atomic_bool* stop = nullptr;
+        const std::atomic_bool *stop = nullptr;
+        // Told which subtitles are burned in, when there are some.
+        std::function<void(const QString &description)> subtitlesChosen;
     };
 
     static VideoResult convertVideo(const QString& moviePath, const QString& projectFolder,
         const VideoSettings& settings, const Hooks& hooks, VideoEncoder& encoder);
     // The same with mpeg2enc.
     static VideoResult convertVideo(
-        const QString& moviePath, const QString& projectFolder, const VideoSettings& settings, const Hooks& hooks);
+        const QString &moviePath, const QString &projectFolder, const VideoSettings &settings, const Hooks &hooks);
+
+    // The subtitles the settings ask for, loaded; null when the movie has
+    // none. Fails, with `error` set, when they are there but unreadable.
+    static bool loadSubtitles(const QString &moviePath, const VideoSettings &settings, const Hooks &hooks,
+        std::unique_ptr<SubtitleRenderer> &subtitles, QString *error);
 
     // Where the elementary stream of `moviePath` goes.
-    static QString streamPath(const QString& moviePath, const QString& projectFolder, bool formatVCD);
+    static QString streamPath(const QString &moviePath, const QString &projectFolder, bool formatVCD);
 };

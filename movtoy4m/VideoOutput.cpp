@@ -3,6 +3,7 @@
 #include "movtoy4m/ColourConverter.h"
 #include "movtoy4m/VideoEncoder.h"
 #include "platform/Movie.h"
+#include "platform/SubtitleRenderer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,6 +75,8 @@ bool VideoOutput::setWidth(int width, int height, int rate1, int rate2, int aspe
     mFps2 = rate2;
     mEncodingFPS = rate1 > 0 && rate2 > 0 ? encodingRate(rate1, rate2) : 0;
     mScaledRect = FramePlacement::scaledRect(mMovie.naturalSize(), QSize(width, height), aspect1, aspect2, mTVSafe);
+    mPixelAspect = width > 0 && height > 0 && aspect2 > 0 ? double(aspect1) / aspect2 * height / width : 1.0;
+    placeSubtitles();
     buildLightenTable();
     mBuffersReady = setupOffscreen();
     return mBuffersReady;
@@ -139,11 +142,30 @@ VideoOutput::FrameResult VideoOutput::renderFrame(int frame)
     if (!mBuffersReady || mScaledRect.isEmpty())
         return FrameResult::NotDrawn;
     if (!mOffscreen)
-        return mMovie.renderFrame(time, pictureOrigin(), mRowBytes) ? FrameResult::Drawn : FrameResult::NotDrawn;
+        return mMovie.renderFrame(time, pictureOrigin(), mRowBytes) ? drawnWithSubtitles(time) : FrameResult::NotDrawn;
     if (!mMovie.renderFrame(time, mOffscreen.get(), mScaledRect.width() * int(sizeof(uint32_t))))
         return FrameResult::NotDrawn;
     lightenInto(pictureOrigin());
+    return drawnWithSubtitles(time);
+}
+
+VideoOutput::FrameResult VideoOutput::drawnWithSubtitles(int64_t time)
+{
+    if (mSubtitles && mTimeScale > 0)
+        mSubtitles->draw(time * 1000 / mTimeScale, pictureOrigin(), mRowBytes);
     return FrameResult::Drawn;
+}
+
+void VideoOutput::setSubtitles(std::unique_ptr<SubtitleRenderer> subtitles)
+{
+    mSubtitles = std::move(subtitles);
+    placeSubtitles();
+}
+
+void VideoOutput::placeSubtitles()
+{
+    if (mSubtitles)
+        mSubtitles->setPicture(QSize(mScaledRect.width(), mScaledRect.height()), mPixelAspect);
 }
 
 VideoResult VideoOutput::buffersMissing() const

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Movie;
+class SubtitleRenderer;
 class VideoEncoder;
 
 // Turns one movie's picture into an MPEG video stream: renders every output
@@ -36,11 +37,11 @@ public:
     using FrameWriter = std::function<bool(const FrameRecord& frame)>;
 
     // The movie stays the caller's and must outlive this object.
-    explicit VideoOutput(Movie& movie);
+    explicit VideoOutput(Movie &movie);
     ~VideoOutput();
 
-    VideoOutput(const VideoOutput&) = delete;
-    VideoOutput& operator=(const VideoOutput&) = delete;
+    VideoOutput(const VideoOutput &) = delete;
+    VideoOutput &operator=(const VideoOutput &) = delete;
 
     // Builds the colour tables ahead of the first frame.
     static void initialize();
@@ -62,8 +63,11 @@ public:
     // Creates an empty `path` (replacing a file there) for the encoder.
     bool setDstFile(const QString& path);
 
+    // Subtitles drawn onto every picture, inside it; none when null.
+    void setSubtitles(std::unique_ptr<SubtitleRenderer> subtitles);
+
     void setProgressHandler(std::function<void(double percent)> handler);
-    void setStopFlag(const std::atomic_bool* stop);
+    void setStopFlag(const std::atomic_bool *stop);
 
     // Starts the encoder and hands it every frame; returns when the encoder
     // has finished. A failed stream's output file is removed.
@@ -79,7 +83,7 @@ public:
     FrameResult renderFrame(int frame);
 
     // The output frame's pixels (ARGB words) and its row stride in bytes.
-    const uint32_t* frameBits() const { return mScaledOffscreen.get(); }
+    const uint32_t *frameBits() const { return mScaledOffscreen.get(); }
     int rowBytes() const { return mRowBytes; }
 
 private:
@@ -87,12 +91,14 @@ private:
     VideoResult buffersMissing() const;
     VideoResult runEncoder(VideoEncoder& encoder);
     void buildLightenTable();
-    void lightenInto(uint32_t* target);
-    uint32_t* pictureOrigin();
+    void lightenInto(uint32_t *target);
+    uint32_t *pictureOrigin();
     void reportProgress(int64_t time);
+    void placeSubtitles();
+    FrameResult drawnWithSubtitles(int64_t time);
     bool stopRequested() const { return mStop && mStop->load(); }
 
-    Movie& mMovie;
+    Movie &mMovie;
     int mTimeScale = 0;
     int64_t mDuration = 0;
     double mEncodingFPS = 0;
@@ -113,11 +119,13 @@ private:
     int mFinalHeight = 0;
     int mFps1 = 0;
     int mFps2 = 1;
+    double mPixelAspect = 1.0; // width over height of a pixel as the disc is shown
+    std::unique_ptr<SubtitleRenderer> mSubtitles;
 
     QString mRequestedPath;
     QString mOutputPath; // made empty by setDstFile(); empty when that failed
     std::function<void(double)> mProgress;
-    const std::atomic_bool* mStop = nullptr;
+    const std::atomic_bool *mStop = nullptr;
 
     bool mFormatVCD = true;
     bool mFormatPAL = false;

@@ -1,5 +1,6 @@
 #include "movtoy4m/VideoSettings.h"
 
+#include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
 VideoSettings VideoSettings::fromModel(const SettingsModel &model)
@@ -15,5 +16,8 @@ VideoSettings VideoSettings::fromModel(const SettingsModel &model)
     settings.framesizeOverride = model.intValue(QStringLiteral("Framesize")) == 1;
     settings.framesizeWidth = model.framesizeW();
     settings.framesizeHeight = model.framesizeH();
+    settings.subtitles = model.intValue(QStringLiteral("Subtitles")) != 0;
+    if (settings.subtitles)
+        settings.subtitleLanguages = Preferences::storedLanguages(QStringLiteral("PreferredSubtitleLanguages"));
     return settings;
 }

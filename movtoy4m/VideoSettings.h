@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QStringList>
+
 class SettingsModel;
 
 // The project settings one movie's video conversion reads, taken at the
 // moment the conversion starts.
-struct VideoSettings {
+struct VideoSettings
+{
     static constexpr int kDefaultBitRate = 2500;
 
     bool formatVCD = true; // VCD (MPEG-1) or SVCD (MPEG-2)
@@ -17,9 +20,11 @@ struct VideoSettings {
     bool framesizeOverride = false; // replace the format's frame size with the non-zero fields below
     int framesizeWidth = 0;
     int framesizeHeight = 0;
+    bool subtitles = false; // burn in the movie's subtitles when it has some
+    QStringList subtitleLanguages; // preferred, normalized, in order
 
     int effectiveBitRate() const { return bitRate == 0 ? kDefaultBitRate : bitRate; }
 
-    // The live values of the open project.
-    static VideoSettings fromModel(const SettingsModel& model);
+    // The live values of the open project, and the stored preferences.
+    static VideoSettings fromModel(const SettingsModel &model);
 };

@@ -20,7 +20,8 @@ QString unspecifiedAuthor()
 }
 
 const QStringList kIntegerKeys { "FormatVCD", "FormatSVCD", "FormatPAL", "FormatNTSC", "BitRate", "GenericMPEG",
-    "Framesize", "FramesizeW", "FramesizeH", "TVSafe", "Kiosk", "Interlaced", "MenuTab", "Discrecording", "Cdrdao" };
+    "Framesize", "FramesizeW", "FramesizeH", "TVSafe", "Kiosk", "Interlaced", "MenuTab", "Discrecording", "Cdrdao",
+    "Subtitles" };
 const QStringList kRealKeys { "Quality", "Lightness" };
 const QStringList kTextKeys { "Author", "Title", "Encoder" };
 
@@ -140,7 +141,7 @@ void Preferences::gatherRecord()
     for (const char *key : { "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH" })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(QStringLiteral("Lightness"), live.value(QStringLiteral("Lightness")).toDouble());
-    for (const char *key : { "TVSafe", "Kiosk", "Interlaced" })
+    for (const char *key : { "TVSafe", "Kiosk", "Interlaced", "Subtitles" })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(QStringLiteral("Encoder"), SettingsModel::encoderName(live.value(QStringLiteral("Encoder"))));
     // The menu tab is stored when it is chosen; a record that never had it
@@ -177,7 +178,7 @@ void Preferences::projectSettingsShow()
     for (const char *key : { "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH" })
         show(key, integer(key));
     show("Lightness", real("Lightness"));
-    for (const char *key : { "TVSafe", "Kiosk", "Interlaced" })
+    for (const char *key : { "TVSafe", "Kiosk", "Interlaced", "Subtitles" })
         show(key, integer(key));
     show("Encoder", SettingsModel::encoderName(record.value(QStringLiteral("Encoder"))));
     const qlonglong menuTab = integer("MenuTab");
@@ -261,6 +262,8 @@ void Preferences::setFactoryDefaults()
     prefsEncoderStored = QString::fromLatin1(SettingsModel::kEncoderMpeg2enc);
     setDataDiscDefaults();
     PreferredAudioLanguages.clear();
+    PreferredSubtitleLanguages.clear();
+    prefsDiscMinutesStored = 80;
     prefsInited = kPreferencesGeneration;
 }
 
@@ -299,6 +302,10 @@ void Preferences::loadEncoderPref()
 void Preferences::loadLanguagePrefs()
 {
     PreferredAudioLanguages = UserDefaults::value(QStringLiteral("PreferredAudioLanguages")).toString();
+    PreferredSubtitleLanguages = UserDefaults::value(QStringLiteral("PreferredSubtitleLanguages")).toString();
+    // Absent or not a size CDs come in: the common disc.
+    const int minutes = int(UserDefaults::value(QStringLiteral("prefsDiscMinutesStored")).toLongLong());
+    prefsDiscMinutesStored = minutes == 74 ? 74 : 80;
 }
 
 QStringList Preferences::storedLanguages(const QString &key)
@@ -338,6 +345,8 @@ void Preferences::prefsSave()
         { QStringLiteral("prefsIncludeJolietStored"), prefsIncludeJolietStored },
         { QStringLiteral("prefsEncoderStored"), SettingsModel::encoderName(prefsEncoderStored) },
         { QStringLiteral("PreferredAudioLanguages"), PreferredAudioLanguages },
+        { QStringLiteral("PreferredSubtitleLanguages"), PreferredSubtitleLanguages },
+        { QStringLiteral("prefsDiscMinutesStored"), prefsDiscMinutesStored },
         { QStringLiteral("prefsInited"), prefsInited },
     });
 }
@@ -361,6 +370,7 @@ int Preferences::prefsIntForKey(const QString &key) const
         { "prefsWarnMoreCheckStored", prefsWarnMoreCheckStored },
         { "prefsWarnMoreComboStored", prefsWarnMoreComboStored },
         { "prefsIncludeJolietStored", prefsIncludeJolietStored },
+        { "prefsDiscMinutesStored", prefsDiscMinutesStored },
     };
     for (const auto &[name, value] : values)
         if (key == QLatin1String(name))

@@ -89,9 +89,13 @@ public:
     int prefsIncludeJolietStored = 1;
     // The encoder of new projects: "mpeg2enc" or "ffmpeg".
     QString prefsEncoderStored = QStringLiteral("mpeg2enc");
+    // The CD a Super Video CD's bit rate is fitted to: 74 or 80 minutes.
+    int prefsDiscMinutesStored = 80;
     // The languages a movie's sound track is chosen by, in order of
     // preference, as the person typed them ("deu, eng"); empty: the first track.
     QString PreferredAudioLanguages;
+    // The same for the subtitles burned in when the project asks for them.
+    QString PreferredSubtitleLanguages;
     int prefsInited = 0;
 
     // The stored list under a languages key, normalized, for work that runs

@@ -226,6 +226,9 @@ void KestrinBatch::followConversion(ConversionJob &job, int movies)
     connect(&job, &ConversionJob::combineMovieChanged, this, movie(tr("multiplexing")));
     connect(&job, &ConversionJob::soundTrackChosen, this,
         [this](const QString &name, const QString &track) { say(tr("convert: sound of %1: %2").arg(name, track)); });
+    connect(&job, &ConversionJob::subtitlesChosen, this, [this](const QString &name, const QString &subtitles) {
+        say(tr("convert: subtitles of %1: %2").arg(name, subtitles));
+    });
     connect(&job, &ConversionJob::extractAudioProgressChanged, this, percent(tr("sound export")));
     connect(&job, &ConversionJob::convertAudioProgressChanged, this, percent(tr("sound encoding")));
     connect(&job, &ConversionJob::convertVideoProgressChanged, this, percent(tr("picture encoding")));

@@ -58,6 +58,7 @@ PreferencesWindow::PreferencesWindow(Preferences *preferences, QWidget *parent)
     layout->addWidget(makeNewProjectGroup());
     layout->addWidget(makeBurningGroup());
     layout->addWidget(makeDataDiscGroup());
+    layout->addWidget(makeDiscSizeGroup());
     layout->addWidget(makeLanguagesGroup());
     layout->addLayout(makeButtons());
     // Room for a title and an author of a usual length.
@@ -135,6 +136,17 @@ QWidget *PreferencesWindow::makeDataDiscGroup()
     return group;
 }
 
+QWidget *PreferencesWindow::makeDiscSizeGroup()
+{
+    auto *group = new QGroupBox(tr("Fit to Disc fills a CD of"));
+    prefsDisc74Radio = new QRadioButton(tr("74 minutes (650 MB)"));
+    prefsDisc80Radio = new QRadioButton(tr("80 minutes (700 MB)"));
+    exclusive(group, prefsDisc74Radio, prefsDisc80Radio);
+    auto *column = new QVBoxLayout(group);
+    column->addLayout(row(prefsDisc74Radio, prefsDisc80Radio));
+    return group;
+}
+
 QWidget *PreferencesWindow::makeLanguagesGroup()
 {
     auto *group = new QGroupBox(tr("Movies in several languages"));
@@ -144,8 +156,15 @@ QWidget *PreferencesWindow::makeLanguagesGroup()
     prefsAudioLanguagesField->setToolTip(tr("Language codes in order of preference. A movie with several sound tracks "
                                             "gives the disc the first track in one of them; otherwise the track "
                                             "marked default."));
+    prefsSubtitleLanguagesField = new QLineEdit;
+    prefsSubtitleLanguagesField->setObjectName(QStringLiteral("PreferredSubtitleLanguages"));
+    prefsSubtitleLanguagesField->setPlaceholderText(tr("e.g. eng"));
+    prefsSubtitleLanguagesField->setToolTip(tr("When a project burns in subtitles: of several (movie.eng.srt, "
+                                               "movie.deu.srt, or streams in the movie), the first in one of these "
+                                               "languages."));
     auto *form = new QFormLayout(group);
     form->addRow(tr("Sound track lan&guages:"), prefsAudioLanguagesField);
+    form->addRow(tr("Subtitle language&s:"), prefsSubtitleLanguagesField);
     return group;
 }
 
@@ -170,10 +189,12 @@ void PreferencesWindow::watchForEdits()
 {
     const QList<QAbstractButton *> buttons { prefsDefaultVCDRadio, prefsDefaultSVCDRadio, prefsDefaultNTSCFormatRadio,
         prefsDefaultPALFormatRadio, prefsDefaultTVSafeCheckbox, prefsDefaultKioskCheckbox, prefsDefaultAppleDRButton,
-        prefsDefaultCdrdaoButton, prefsWarnSpaceCheckbox, prefsWarnMoreCheckbox, prefsIncludeJolietCheckbox };
+        prefsDefaultCdrdaoButton, prefsWarnSpaceCheckbox, prefsWarnMoreCheckbox, prefsIncludeJolietCheckbox,
+        prefsDisc74Radio, prefsDisc80Radio };
     for (QAbstractButton *button : buttons)
         connect(button, &QAbstractButton::toggled, this, &PreferencesWindow::prefsChanged);
-    for (QLineEdit *field : { prefsDefaultVCDAuthorField, prefsDefaultVCDTitleField, prefsAudioLanguagesField })
+    for (QLineEdit *field : { prefsDefaultVCDAuthorField, prefsDefaultVCDTitleField, prefsAudioLanguagesField,
+             prefsSubtitleLanguagesField })
         connect(field, &QLineEdit::textEdited, this, &PreferencesWindow::prefsChanged);
     for (QSlider *slider : { prefsDefaultQualitySlider, prefsDefaultLightnessSlider })
         connect(slider, &QSlider::valueChanged, this, &PreferencesWindow::prefsChanged);
@@ -226,6 +247,9 @@ void PreferencesWindow::prefsRevert()
     prefsWarnMoreCombo->setValue(p.prefsWarnMoreComboStored);
     prefsIncludeJolietCheckbox->setChecked(p.prefsIncludeJolietStored != 0);
     prefsAudioLanguagesField->setText(p.PreferredAudioLanguages);
+    prefsSubtitleLanguagesField->setText(p.PreferredSubtitleLanguages);
+    prefsDisc74Radio->setChecked(p.prefsDiscMinutesStored == 74);
+    prefsDisc80Radio->setChecked(p.prefsDiscMinutesStored != 74);
     prefsRevertButton->setEnabled(false);
 }
 
@@ -251,6 +275,8 @@ void PreferencesWindow::prefsRead()
     p.prefsWarnMoreComboStored = prefsWarnMoreCombo->value();
     p.prefsIncludeJolietStored = prefsIncludeJolietCheckbox->isChecked();
     p.PreferredAudioLanguages = prefsAudioLanguagesField->text().trimmed();
+    p.PreferredSubtitleLanguages = prefsSubtitleLanguagesField->text().trimmed();
+    p.prefsDiscMinutesStored = prefsDisc74Radio->isChecked() ? 74 : 80;
     p.prefsBitRateStored = 2500;
 }
 

@@ -45,6 +45,9 @@ public:
     QSpinBox *prefsWarnMoreCombo;
     QCheckBox *prefsIncludeJolietCheckbox;
     QLineEdit *prefsAudioLanguagesField;
+    QLineEdit *prefsSubtitleLanguagesField;
+    QRadioButton *prefsDisc74Radio;
+    QRadioButton *prefsDisc80Radio;
     QPushButton *prefsSaveButton;
     QPushButton *prefsRevertButton;
     QPushButton *prefsDefaultsButton;
@@ -58,6 +61,7 @@ private:
     QWidget *makeBurningGroup();
     QWidget *makeDataDiscGroup();
     QWidget *makeLanguagesGroup();
+    QWidget *makeDiscSizeGroup();
     QLayout *makeButtons();
     void prefsRead();
     void prefsChanged();

@@ -1,21 +1,28 @@
 #include "settings/ui/SettingChanges.h"
 
 #include "app/MessageSheet.h"
+#include "authoring/DiscCapacity.h"
+#include "authoring/ImageJob.h"
 #include "media/MediaTree.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 #include "settings/ui/SettingsPanel.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
 // The settings that shape the converted MPEG files.
 const QStringList kMPEGSettings { "FormatVCD", "FormatSVCD", "FormatNTSC", "FormatPAL", "Quality", "Lightness",
-    "TVSafe", "BitRate", "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH", "Interlaced", "Encoder" };
+    "TVSafe", "BitRate", "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH", "Interlaced", "Encoder",
+    "Subtitles" };
 
 // The other member of a pair of radio buttons.
 QString partnerOf(const QString &key)
@@ -38,6 +45,7 @@ SettingChanges::SettingChanges(SettingsModel *settings, Preferences *preferences
     , mDrawer(drawer)
 {
     connect(mPanel, &SettingsPanel::edited, this, &SettingChanges::settingEdited);
+    connect(mPanel, &SettingsPanel::fitToDiscRequested, this, &SettingChanges::fitToDisc);
     connect(mMenuTabView, &QTabWidget::currentChanged, this, &SettingChanges::tabViewDidSelectTabViewItem);
     // Showing a project's settings selects its menu tab without it counting
     // as the user's choice.
@@ -139,6 +147,47 @@ void SettingChanges::tabViewDidSelectTabViewItem(int index)
     }
     if (index != 0)
         emit menusNeedSetup();
+}
+
+void SettingChanges::fitToDisc()
+{
+    if (mFitting)
+        return;
+    mFitting = true;
+    const QStringList movies = ImageJob::mediaList(*mMediaTree);
+    const int minutes = mPreferences->prefsIntForKey(QStringLiteral("prefsDiscMinutesStored"));
+    auto fit = std::make_shared<DiscCapacity::Fit>();
+    auto count = std::make_shared<int>(0);
+    // Opening every movie of a long list takes a while.
+    QThread *worker = QThread::create([movies, minutes, fit, count] {
+        const QList<double> seconds = DiscCapacity::movieSeconds(movies);
+        *count = int(seconds.size());
+        *fit = DiscCapacity::fitBitRate(seconds, minutes);
+    });
+    connect(
+        worker, &QThread::finished, this, [this, fit, count] { fitToDiscDidEnd(fit->videoRate, fit->fits, *count); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void SettingChanges::fitToDiscDidEnd(int videoRate, bool fits, int movies)
+{
+    mFitting = false;
+    if (movies == 0) {
+        QApplication::beep();
+        return;
+    }
+    if (!fits) {
+        const int minutes = mPreferences->prefsIntForKey(QStringLiteral("prefsDiscMinutesStored"));
+        MessageSheet::make(mPanel->window(), QStringLiteral("mNoFitSheet"), tr("The movies do not fit on one disc"),
+            tr("Even at %1 kbit/s the movies of the tree need more than a %2-minute CD holds. Put some of them on "
+               "another disc.")
+                .arg(videoRate)
+                .arg(minutes))
+            ->open();
+        return;
+    }
+    mPanel->offerBitRate(videoRate);
 }
 
 void SettingChanges::togglePrefsDrawer()

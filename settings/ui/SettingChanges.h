@@ -29,6 +29,10 @@ public:
     QMessageBox *changeMPEGSheet() const { return mChangeMPEGSheet; }
 
     void togglePrefsDrawer();
+    // Works out, off the window's thread, the highest Super Video CD bit rate
+    // at which every movie of the tree fits the preferred CD, and offers it
+    // like a typed bit rate.
+    void fitToDisc();
     void tabViewDidSelectTabViewItem(int index);
 
 signals:
@@ -44,6 +48,7 @@ private:
     void applyChange(const QString &key, const QVariant &value);
     void putBack(const QString &key);
     void askToMakeMPEGsStale();
+    void fitToDiscDidEnd(int videoRate, bool fits, int movies);
 
     SettingsModel *mSettings;
     Preferences *mPreferences;
@@ -54,4 +59,5 @@ private:
     QPointer<QMessageBox> mChangeMPEGSheet;
     QString mPendingKey;
     QVariant mPendingValue;
+    bool mFitting = false;
 };

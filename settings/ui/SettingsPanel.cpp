@@ -11,6 +11,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -47,6 +48,7 @@ SettingsPanel::SettingsPanel(SettingsModel *settings, QWidget *parent)
     for (const QString &key : mSettings->values().keys())
         showValue(key);
     updateFrameSizeFields();
+    updateFitToDiscButton();
     connect(mSettings, &SettingsModel::valueChanged, this, [this](const QString &key) { showValue(key); });
 }
 
@@ -116,9 +118,16 @@ QWidget *SettingsPanel::makeEncodingGroup()
     mInterlacedCheckbox->setToolTip(tr("Encode the picture as interlaced fields, for interlaced sources"));
     mGenericCheckbox = named(new QCheckBox(tr("&Generic MPEG stream")), "mGenericCheckbox");
     mGenericCheckbox->setToolTip(tr("Multiplex as a generic MPEG file instead of a disc stream"));
+    mFitToDiscButton = named(new QPushButton(tr("Fit to &Disc")), "mFitToDiscButton");
+    mFitToDiscButton->setToolTip(tr("The highest bit rate at which every movie of the tree fits on one CD (Super "
+                                    "Video CD; the CD's size is a preference)"));
+    connect(mFitToDiscButton, &QPushButton::clicked, this, &SettingsPanel::fitToDiscRequested);
+    auto *bitRateRow = new QHBoxLayout;
+    bitRateRow->addWidget(mBitRateField);
+    bitRateRow->addWidget(mFitToDiscButton);
 
     auto *form = new QFormLayout(group);
-    form->addRow(tr("&Bit rate:"), mBitRateField);
+    form->addRow(tr("&Bit rate:"), bitRateRow);
     form->addRow(tr("&Quality:"), mQualitySlider);
     form->addRow(tr("Encoder:"), mEncoderPopup);
     // One row for both, so that the box is no taller for the encoder's row.
@@ -155,6 +164,12 @@ QWidget *SettingsPanel::makePictureGroup()
     mKioskCheckbox = named(new QCheckBox(tr("&Kiosk mode")), "mKioskCheckbox");
     mKioskCheckbox->setToolTip(tr("After a movie, the player returns to the menu instead of stopping"));
 
+    mSubtitlesPopup = named(new QComboBox, "mSubtitlesPopup");
+    mSubtitlesPopup->addItems({ tr("Off"), tr("When present") });
+    mSubtitlesPopup->setToolTip(tr("Burn into the picture the subtitles of a movie that has some: movie.srt, .ass, "
+                                   ".ssa or .vtt beside it (movie.eng.srt and the like by the preferred language), "
+                                   "or a text subtitle stream inside it"));
+
     auto *sizeRow = new QHBoxLayout;
     sizeRow->addWidget(mFramesizeWField);
     sizeRow->addWidget(new QLabel(QStringLiteral("×")));
@@ -165,6 +180,7 @@ QWidget *SettingsPanel::makePictureGroup()
     form->addRow(tr("Size:"), sizeRow);
     form->addRow(tr("&Lightness:"), mLightnessSlider);
     form->addRow(mTVSafeCheckbox);
+    form->addRow(tr("S&ubtitles:"), mSubtitlesPopup);
     form->addRow(mKioskCheckbox);
 
     reportButton(mFramesizeCheckbox, QStringLiteral("Framesize"));
@@ -173,6 +189,8 @@ QWidget *SettingsPanel::makePictureGroup()
     reportSlider(mLightnessSlider, QStringLiteral("Lightness"));
     reportButton(mTVSafeCheckbox, QStringLiteral("TVSafe"));
     reportButton(mKioskCheckbox, QStringLiteral("Kiosk"));
+    connect(mSubtitlesPopup, &QComboBox::activated, this,
+        [this](int index) { emit edited(QStringLiteral("Subtitles"), qlonglong(index)); });
     return group;
 }
 
@@ -230,8 +248,16 @@ void SettingsPanel::showValue(const QString &key)
         slider->setValue(NumberRange::toInt(value, slider->minimum()));
     };
     const QHash<QString, std::function<void()>> shows {
-        { QStringLiteral("FormatVCD"), [&] { setChecked(mVCDFormatRadio); } },
-        { QStringLiteral("FormatSVCD"), [&] { setChecked(mSVCDFormatRadio); } },
+        { QStringLiteral("FormatVCD"),
+            [&] {
+                setChecked(mVCDFormatRadio);
+                updateFitToDiscButton();
+            } },
+        { QStringLiteral("FormatSVCD"),
+            [&] {
+                setChecked(mSVCDFormatRadio);
+                updateFitToDiscButton();
+            } },
         { QStringLiteral("FormatNTSC"), [&] { setChecked(mNTSCFormatRadio); } },
         { QStringLiteral("FormatPAL"), [&] { setChecked(mPALFormatRadio); } },
         { QStringLiteral("Title"), [&] { setText(mVCDTitleField); } },
@@ -251,9 +277,30 @@ void SettingsPanel::showValue(const QString &key)
         { QStringLiteral("Lightness"), [&] { setSlider(mLightnessSlider); } },
         { QStringLiteral("TVSafe"), [&] { setChecked(mTVSafeCheckbox); } },
         { QStringLiteral("Kiosk"), [&] { setChecked(mKioskCheckbox); } },
+        { QStringLiteral("Subtitles"),
+            [&] {
+                const QSignalBlocker block(mSubtitlesPopup);
+                mSubtitlesPopup->setCurrentIndex(value.toLongLong() != 0 ? 1 : 0);
+            } },
     };
     if (auto show = shows.find(key); show != shows.end())
         show.value()();
+}
+
+void SettingsPanel::offerBitRate(int rate)
+{
+    {
+        const QSignalBlocker block(mBitRateField);
+        mBitRateField->setText(QString::number(rate));
+        mBitRateField->setModified(false);
+    }
+    emit edited(QStringLiteral("BitRate"), qlonglong(rate));
+}
+
+// A Video CD's bit rate is fixed; only a Super Video CD's is fitted.
+void SettingsPanel::updateFitToDiscButton()
+{
+    mFitToDiscButton->setEnabled(mSVCDFormatRadio->isChecked());
 }
 
 void SettingsPanel::updateFrameSizeFields()

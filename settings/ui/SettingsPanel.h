@@ -6,6 +6,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QSlider;
 class SettingsModel;
@@ -28,6 +29,7 @@ public:
     QLineEdit *mVCDTitleField;
     QLineEdit *mVCDAuthorField;
     QLineEdit *mBitRateField;
+    QPushButton *mFitToDiscButton;
     QSlider *mQualitySlider;
     QComboBox *mEncoderPopup;
     QCheckBox *mGenericCheckbox;
@@ -38,12 +40,16 @@ public:
     QSlider *mLightnessSlider;
     QCheckBox *mTVSafeCheckbox;
     QCheckBox *mKioskCheckbox;
+    QComboBox *mSubtitlesPopup; // "Off" or "When present"
 
     // Shows the model's value of `key` in its control.
     void showValue(const QString &key);
+    // A bit rate worked out for the person, shown and reported as if typed.
+    void offerBitRate(int rate);
 
 signals:
     void edited(const QString &key, const QVariant &value);
+    void fitToDiscRequested();
 
 private:
     QWidget *makeDiscGroup();
@@ -54,6 +60,7 @@ private:
     void reportSlider(QSlider *slider, const QString &key);
     void reportPopup(QComboBox *popup, const QString &key);
     void updateFrameSizeFields();
+    void updateFitToDiscButton();
 
     SettingsModel *mSettings;
 };

@@ -49,6 +49,10 @@ public:
     // quick to make, for tests that count durations.
     static QString tinyClip(const QString &seconds);
 
+    // 480x480 29.97 fps MJPEG .avi of a test picture under moving grain, with
+    // a 440 Hz tone: a Super Video CD's encoder needs its whole bit rate for it.
+    static QString grainyAvi(const QString &seconds);
+
     // Movies for the video conversion, without sound.
     static QString pal25Mp4(int seconds); // 320x240 25 fps H.264 test picture, `seconds` long
     static QString plainColourMp4(const QString &colour); // 640x360 30 fps H.264, one colour, 1 s

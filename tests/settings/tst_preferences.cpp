@@ -57,7 +57,8 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("prefsIncludeJolietStored")).toLongLong(), 1);
         QCOMPARE(file.value(QStringLiteral("prefsEncoderStored")).toString(), QStringLiteral("mpeg2enc"));
         QCOMPARE(file.value(QStringLiteral("PreferredAudioLanguages")), QVariant(QString()));
-        QCOMPARE(file.size(), 21);
+        QCOMPARE(file.value(QStringLiteral("prefsDiscMinutesStored")).toLongLong(), 80);
+        QCOMPARE(file.size(), 22);
 
         PreferencesWindow window(&prefs);
         QVERIFY(window.prefsDefaultSVCDRadio->isChecked());
@@ -112,6 +113,7 @@ private slots:
         QTest::newRow("data disc warning above, on") << "prefsWarnMoreCheckStored" << 1;
         QTest::newRow("data disc threshold above") << "prefsWarnMoreComboStored" << 700;
         QTest::newRow("Joliet") << "prefsIncludeJolietStored" << 1;
+        QTest::newRow("disc size, absent: 80 minutes") << "prefsDiscMinutesStored" << 80;
     }
 
     void intForKey()
@@ -256,6 +258,22 @@ private slots:
 
         reloaded.prefsDefaults(true);
         QVERIFY(Preferences::storedLanguages(QStringLiteral("PreferredAudioLanguages")).isEmpty());
+    }
+
+    void discSizeIsChosenInTheWindow()
+    {
+        SettingsModel model;
+        Preferences prefs(&model);
+        prefs.prefsDefaults(true);
+        PreferencesWindow window(&prefs);
+        window.prefsOpen();
+        QVERIFY(window.prefsDisc80Radio->isChecked());
+        window.prefsDisc74Radio->click();
+        QTest::mouseClick(window.prefsSaveButton, Qt::LeftButton);
+        QCOMPARE(storedFile().value(QStringLiteral("prefsDiscMinutesStored")).toLongLong(), 74);
+        Preferences reloaded(&model);
+        reloaded.prefsLoad();
+        QCOMPARE(reloaded.prefsIntForKey(QStringLiteral("prefsDiscMinutesStored")), 74);
     }
 
     void clearingTheAppendableChoiceIsStored()

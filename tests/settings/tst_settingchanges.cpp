@@ -1,6 +1,8 @@
 #include "app/KestrinApp.h"
 #include "app/MainWindow.h"
 #include "app/MyController.h"
+#include "authoring/DiscCapacity.h"
+#include "common/Fixtures.h"
 #include "media/MediaTree.h"
 #include "platform/PropertyList.h"
 #include "settings/Preferences.h"
@@ -193,6 +195,41 @@ private slots:
         record.insert(QStringLiteral("Encoder"), QStringLiteral("mpeg2enc"));
         openProject(record);
         QCOMPARE(popup->currentData().toString(), QStringLiteral("mpeg2enc"));
+    }
+
+    // Fit to Disc works out a rate for the tree's movies and asks like a
+    // typed rate; for a Video CD, whose rate is fixed, it cannot be pressed.
+    void fitToDiscAsksLikeAnyBitRate()
+    {
+        const QString movie = Fixtures::tinyClip(QStringLiteral("1500"));
+        const QString other = Fixtures::tinyClip(QStringLiteral("1499.5"));
+        const QString treeFile = file(QStringLiteral("Kestrin.tree"));
+        QVERIFY(PropertyList::writeXmlFile(
+            treeFile, QVariantMap { { "Group", "Movies" }, { "Entries", QVariantList { movie, other } } }));
+        mTree->loadFromFile(treeFile);
+        QPushButton *fit = panel()->mFitToDiscButton;
+        QVERIFY(fit->isEnabled());
+
+        const int expected = DiscCapacity::fitBitRate(
+            DiscCapacity::movieSeconds({ movie, other }), mPreferences->prefsDiscMinutesStored)
+                                 .videoRate;
+        QVERIFY(expected < 2500);
+        QTest::mouseClick(fit, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(sheetIsUp(), 60000);
+        QCOMPARE(panel()->mBitRateField->text(), QString::number(expected)); // shown while asking
+        answerSheet(QMessageBox::Cancel);
+        QCOMPARE(panel()->mBitRateField->text(), QStringLiteral("2500"));
+        QCOMPARE(mSettings->bitRate(), 2500);
+
+        QTest::mouseClick(fit, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(sheetIsUp(), 60000);
+        answerSheet(QMessageBox::Ok);
+        QCOMPARE(mSettings->bitRate(), expected);
+        QCOMPARE(settingsFile().value(QStringLiteral("BitRate")).toLongLong(), expected);
+        QVERIFY(markerPresent());
+
+        clickBox(panel()->mVCDFormatRadio);
+        QVERIFY(!fit->isEnabled());
     }
 
     void withTheMarkerSvcdTakesItsBitRateAtOnceButTheFileWaits()

@@ -1,0 +1,239 @@
+#include "common/Fixtures.h"
+#include "conversion/ConversionJob.h"
+#include "platform/CharsetDetector.h"
+#include "platform/LanguageCodes.h"
+#include "platform/SubtitleReader.h"
+#include "platform/SubtitleSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// "Ça déjà été" and the like, as a Latin-1 file holds them.
+const QString kAccented = QStringLiteral("Ça déjà été, naïve señor");
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// One cue from 0.5 s to 2.5 s, in Latin-1.
+QByteArray latin1Srt(const QString &text)
+{
+    return (QStringLiteral("1\r\n00:00:00,500 --> 00:00:02,500\r\n") + text + QStringLiteral("\r\n\r\n")).toLatin1();
+}
+
+// The grey levels of the picture shown at `seconds`, as ffmpeg decodes it.
+QByteArray greyFrame(const QString &mpg, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-ss"),
+            QString::number(seconds), QStringLiteral("-i"), mpg, QStringLiteral("-frames:v"), QStringLiteral("1"),
+            QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("gray"),
+            QStringLiteral("-") });
+    ffmpeg.waitForFinished(60000);
+    return ffmpeg.readAllStandardOutput();
+}
+
+// Mean absolute difference of two grey frames over rows [top, bottom).
+double rowDifference(const QByteArray &a, const QByteArray &b, int width, int top, int bottom)
+{
+    qint64 sum = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < width; ++x)
+            sum += qAbs(int(uchar(a[y * width + x])) - int(uchar(b[y * width + x])));
+    return double(sum) / (double(width) * (bottom - top));
+}
+
+int brightestIn(const QByteArray &frame, int width, int top, int bottom)
+{
+    int brightest = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < width; ++x)
+            brightest = qMax(brightest, int(uchar(frame[y * width + x])));
+    return brightest;
+}
+
+} // namespace
+
+// Subtitles burned into the picture: where they come from, their character
+// set, and where they land in the disc's frames.
+class TestSubtitles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mFolder;
+
+    QString movieWithSubtitles(const QString &name, const QStringList &subtitleFiles)
+    {
+        const QString movie = mFolder.filePath(name);
+        QFile::remove(movie);
+        if (!QFile::copy(Fixtures::tinyClip(QStringLiteral("3")), movie))
+            return {};
+        for (const QString &file : subtitleFiles)
+            writeFile(mFolder.filePath(file), latin1Srt(file));
+        return movie;
+    }
+
+private slots:
+    void sourceBesideTheMovie_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("none") << QStringList {} << ""
+                              << "";
+        QTest::newRow("the plain name") << QStringList { "a.srt" } << ""
+                                        << "a.srt";
+        QTest::newRow("plain before languages") << QStringList { "b.fra.srt", "b.srt" } << ""
+                                                << "b.srt";
+        QTest::newRow("by language") << QStringList { "c.srt", "c.eng.vtt", "c.fre.ass" } << "fr, en"
+                                     << "c.fre.ass";
+        QTest::newRow("language not there") << QStringList { "d.eng.srt", "d.ger.srt" } << "spa"
+                                            << "d.eng.srt";
+        QTest::newRow("another movie's file") << QStringList { "e2.srt", "e.x.y.srt" } << ""
+                                              << "";
+        QTest::newRow("not a subtitle extension") << QStringList { "f.txt", "f.sub" } << ""
+                                                  << "";
+    }
+
+    void sourceBesideTheMovie()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, preferred);
+        QFETCH(QString, chosen);
+        // Each row's movie is named by the first letter of its files.
+        const QString base = files.isEmpty() ? QStringLiteral("z") : files.first().left(1);
+        const QString movie = movieWithSubtitles(base + QStringLiteral(".mp4"), files);
+        QVERIFY(!movie.isEmpty());
+        const SubtitleSource source = SubtitleSource::find(movie, LanguageCodes::parseList(preferred));
+        if (chosen.isEmpty()) {
+            QVERIFY2(source.isNone(), qPrintable(source.path));
+            return;
+        }
+        QCOMPARE(source.kind, SubtitleSource::Kind::File);
+        QCOMPARE(QFileInfo(source.path).fileName(), chosen);
+    }
+
+    // A Matroska movie's text subtitle streams, chosen by their language tags.
+    void streamInsideTheMovie()
+    {
+        const QString english = mFolder.filePath(QStringLiteral("stream.eng.srt"));
+        const QString german = mFolder.filePath(QStringLiteral("stream.ger.srt"));
+        writeFile(english, latin1Srt(QStringLiteral("Hello")));
+        writeFile(german, latin1Srt(QStringLiteral("Grüß Gott")));
+        const QString movie = Fixtures::make(QStringLiteral("subtitle_streams.mkv"),
+            { QStringLiteral("-i"), Fixtures::tinyClip(QStringLiteral("3")), QStringLiteral("-sub_charenc"),
+                QStringLiteral("ISO-8859-1"), QStringLiteral("-i"), english, QStringLiteral("-sub_charenc"),
+                QStringLiteral("ISO-8859-1"), QStringLiteral("-i"), german, QStringLiteral("-map"), QStringLiteral("0"),
+                QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-map"), QStringLiteral("2"),
+                QStringLiteral("-c:v"), QStringLiteral("copy"), QStringLiteral("-c:s"), QStringLiteral("srt"),
+                QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"), QStringLiteral("-metadata:s:s:1"),
+                QStringLiteral("language=ger") });
+        QVERIFY(!movie.isEmpty());
+        const SubtitleSource source = SubtitleSource::find(movie, { QStringLiteral("deu") });
+        QCOMPARE(source.kind, SubtitleSource::Kind::Stream);
+        SubtitleReader reader;
+        QString error;
+        QVERIFY2(reader.read(source, &error), qPrintable(error));
+        QCOMPARE(reader.events().size(), 1);
+        QVERIFY2(QString::fromUtf8(reader.events().first().line).endsWith(QStringLiteral("Grüß Gott")),
+            reader.events().first().line.constData());
+        QCOMPARE(reader.events().first().startMs, 500);
+        QCOMPARE(reader.events().first().durationMs, 2000);
+    }
+
+    // A Latin-1 file reads as the words it holds, not as mojibake.
+    void characterSets_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Latin-1") << latin1Srt(kAccented) << kAccented;
+        QTest::newRow("UTF-8") << QByteArray("1\n00:00:00,500 --> 00:00:02,500\n") + kAccented.toUtf8() + "\n\n"
+                               << kAccented;
+        QTest::newRow("plain ASCII") << latin1Srt(QStringLiteral("Hello")) << QStringLiteral("Hello");
+    }
+
+    void characterSets()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString path = mFolder.filePath(QStringLiteral("charset.srt"));
+        writeFile(path, bytes);
+        SubtitleReader reader;
+        QString error;
+        QVERIFY2(reader.read({ SubtitleSource::Kind::File, path, -1, {} }, &error), qPrintable(error));
+        QCOMPARE(reader.events().size(), 1);
+        const QString line = QString::fromUtf8(reader.events().first().line);
+        QVERIFY2(line.endsWith(text), qPrintable(line + QStringLiteral(" (") + reader.charset() + QLatin1Char(')')));
+        QCOMPARE(CharsetDetector::detect(bytes) == QLatin1String("UTF-8"), QString::fromUtf8(bytes).toUtf8() == bytes);
+    }
+
+    // A VCD conversion of a dark 16:9 movie with a Latin-1 SRT beside it:
+    // at the cue's time the rows just above the picture's bottom differ
+    // clearly from the same conversion with Subtitles off; before the cue,
+    // and in the letterbox bars at any time, nothing differs.
+    void burnedIntoThePicture_data()
+    {
+        QTest::addColumn<bool>("tvSafe");
+        QTest::newRow("full picture") << false;
+        QTest::newRow("TV-safe area") << true;
+    }
+
+    void burnedIntoThePicture()
+    {
+        QFETCH(bool, tvSafe);
+        const QString source = Fixtures::make(QStringLiteral("dark_16x9_4s.mp4"),
+            { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("color=c=0x404040:size=640x360:rate=30:duration=4"), QStringLiteral("-c:v"),
+                QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p") });
+        QTemporaryDir movies;
+        const QString movie = movies.filePath(QStringLiteral("film.mp4"));
+        QVERIFY(QFile::copy(source, movie));
+        writeFile(movies.filePath(QStringLiteral("film.srt")), latin1Srt(kAccented));
+
+        QByteArray frames[2][2]; // [subtitles off, on][before the cue, during it]
+        for (int on = 0; on < 2; ++on) {
+            QTemporaryDir project;
+            ConversionSettings settings;
+            settings.video.formatVCD = true;
+            settings.video.bitRate = 1152;
+            settings.video.quality = 30;
+            settings.video.tvSafe = tvSafe;
+            settings.video.subtitles = on == 1;
+            ConversionJob job(project.path(), settings);
+            QString chosen;
+            connect(&job, &ConversionJob::subtitlesChosen, this,
+                [&chosen](const QString &, const QString &subtitles) { chosen = subtitles; });
+            const ConversionReport report = job.run({ movie });
+            QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
+            QCOMPARE(chosen.startsWith(QStringLiteral("film.srt")), on == 1);
+            const QString mpg = QDir(project.path()).filePath(QStringLiteral("film.mpg"));
+            frames[on][0] = greyFrame(mpg, 0.2);
+            frames[on][1] = greyFrame(mpg, 1.5);
+            for (const QByteArray &frame : frames[on])
+                QCOMPARE(frame.size(), 352 * 240);
+        }
+        // The picture of a 16:9 movie: rows 30 to 210, or 39 to 201 in the TV-safe area.
+        const int pictureBottom = tvSafe ? 201 : 210;
+        const int pictureTop = tvSafe ? 39 : 30;
+        const double during = rowDifference(frames[0][1], frames[1][1], 352, pictureBottom - 45, pictureBottom);
+        const double before = rowDifference(frames[0][0], frames[1][0], 352, pictureTop, pictureBottom);
+        QVERIFY2(during > 8.0, qPrintable(QString::number(during)));
+        QVERIFY2(before < 1.0, qPrintable(QString::number(before)));
+        // The bars stay black: no glyph spills below or above the picture.
+        QVERIFY(brightestIn(frames[1][1], 352, pictureBottom + 2, 240) < 40);
+        QVERIFY(brightestIn(frames[1][1], 352, 0, pictureTop - 2) < 40);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSubtitles)
+#include "tst_subtitles.moc"
