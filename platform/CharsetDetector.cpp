@@ -7,7 +7,8 @@
 QString CharsetDetector::detect(const QByteArray &text)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(text);
+    // decode() is lazy: only the conversion to QString runs it.
+    const QString decoded = utf8.decode(text);
     if (!utf8.hasError())
         return QStringLiteral("UTF-8");
     uchardet_t detector = uchardet_new();

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-struct ASS_Library;
-struct ASS_Renderer;
-struct ASS_Track;
+typedef struct ass_library ASS_Library;
+typedef struct ass_renderer ASS_Renderer;
+typedef struct ass_track ASS_Track;
 class SubtitleReader;
 struct SubtitleSource;
 

@@ -63,6 +63,8 @@ KestrinBatch::ExitCode KestrinBatch::openProject(const QString &folder)
             .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"))
             .arg(ImageJob::mediaList(mTree).size()));
     say(tr("encoder: %1").arg(mSettings.encoder()));
+    if (mSettings.intValue(QStringLiteral("Subtitles")) != 0)
+        say(tr("subtitles: burned into the picture when a movie has some"));
     if (mSettings.menuTab() != 0)
         say(tr("menus on the disc: %1").arg(mMenus.count()));
     return Succeeded;
@@ -100,6 +102,10 @@ bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &ch
     if (!mProjectFolder.createProject(path, mPreferences, mTree)) {
         warn(tr("%1 could not be made.").arg(path));
         return false;
+    }
+    if (choices.subtitles) {
+        mSettings.setValue(QStringLiteral("Subtitles"), qlonglong(1));
+        mPreferences.projectSettingsSave(path);
     }
     addPaths(absolutePaths);
     mMenus.setupMenus(path);
@@ -315,8 +321,8 @@ bool KestrinBatch::buildImage()
     case ImageJob::Readiness::NotConverted: {
         const QStringList files = DiscDescription::discFiles(mediaList, folder);
         warn(tr("image failed: the movies must be converted first (%1 of the %2 converted movies are there).")
-                  .arg(ImageJob::countConverted(files))
-                  .arg(files.size()));
+                 .arg(ImageJob::countConverted(files))
+                 .arg(files.size()));
         return false;
     }
     case ImageJob::Readiness::TooManyMovies:

@@ -40,6 +40,7 @@ public:
         std::optional<QString> title;
         std::optional<QString> author;
         std::optional<QString> encoder; // "mpeg2enc" or "ffmpeg"
+        bool subtitles = false; // the project's Subtitles setting on
     };
 
     explicit KestrinBatch(BatchProgress::Style style = BatchProgress::Style::Lines, QObject *parent = nullptr);

@@ -38,11 +38,15 @@ struct Options
         text("With --new: the MPEG encoder, mpeg2enc (mjpegtools, slow) or ffmpeg (FFmpeg's own, many times "
              "faster)."),
         QStringLiteral("ENCODER") };
+    QCommandLineOption subtitles { QStringLiteral("subtitles"),
+        text("With --new: burn into the picture the subtitles of the movies that have some (a subtitle file beside "
+             "the movie, or a text subtitle stream inside it).") };
     QCommandLineOption quiet { QStringLiteral("quiet"), text("Tell only what went wrong.") };
 
     QList<QCommandLineOption> all() const
     {
-        return { convert, image, burn, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder, quiet };
+        return { convert, image, burn, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder, subtitles,
+            quiet };
     }
 };
 
@@ -70,6 +74,8 @@ KestrinBatch::NewProjectChoices newProjectChoices(
         choices.author = parser.value(options.author);
     if (parser.isSet(options.encoder))
         choices.encoder = parser.value(options.encoder);
+    if (parser.isSet(options.subtitles))
+        choices.subtitles = true;
     return choices;
 }
 
@@ -77,9 +83,8 @@ KestrinBatch::NewProjectChoices newProjectChoices(
 QString usageMistake(const QCommandLineParser &parser, const Options &options)
 {
     const bool makesNew = parser.isSet(options.newProject);
-    for (const QCommandLineOption &option :
-        { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal, options.title, options.author,
-             options.encoder }) {
+    for (const QCommandLineOption &option : { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal,
+             options.title, options.author, options.encoder, options.subtitles }) {
         if (parser.isSet(option) && !makesNew)
             return text("--%1 goes with --new.").arg(option.names().first());
     }

@@ -99,14 +99,22 @@ private slots:
         QFile notes(holiday + QStringLiteral("/notes.txt"));
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.close();
+        // Subtitles for a.mov, in Latin-1; no movie of their own.
+        QFile subtitles(holiday + QStringLiteral("/a.srt"));
+        QVERIFY(subtitles.open(QIODevice::WriteOnly));
+        subtitles.write("1\r\n00:00:00,100 --> 00:00:00,900\r\nd\xe9j\xe0 vu\r\n\r\n");
+        subtitles.close();
         const QString project = work.filePath(QStringLiteral("new/disc"));
 
         // FFmpeg's encoders here; the test above has mjpegtools'.
         const BatchRun run = BatchRun::run({ QStringLiteral("--new"), project, QStringLiteral("--vcd"),
-            QStringLiteral("--encoder"), QStringLiteral("ffmpeg"), holiday });
+            QStringLiteral("--encoder"), QStringLiteral("ffmpeg"), QStringLiteral("--subtitles"), holiday });
         QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
         const QVariantMap settings = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.settings")));
         QCOMPARE(settings.value(QStringLiteral("Encoder")).toString(), QStringLiteral("ffmpeg"));
+        QCOMPARE(settings.value(QStringLiteral("Subtitles")).toLongLong(), 1);
+        QVERIFY2(run.messages.contains(QStringLiteral("convert: subtitles of a.mov: a.srt")), qPrintable(run.messages));
+        QVERIFY2(!run.messages.contains(QStringLiteral("subtitles of c.avi")), qPrintable(run.messages));
 
         const QVariantMap tree = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.tree")));
         const QVariantList expected { groupOf(holiday, { a, groupOf(holiday + QStringLiteral("/b day two"), { c }) }) };

@@ -283,7 +283,7 @@ QString Fixtures::ntscSvcdMpg()
 QString Fixtures::grainyAvi(const QString &seconds)
 {
     return make(QStringLiteral("grainy_%1s.avi").arg(seconds),
-        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringList { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
             QStringLiteral("testsrc2=size=480x480:rate=30000/1001:duration=%1,noise=alls=12:allf=t").arg(seconds) }
             + tone(seconds) + args("-c:v mjpeg -q:v 3 -pix_fmt yuvj420p -c:a pcm_s16le -shortest"));
 }

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ConversionSettings::Encoder)
+
 namespace {
 
 // "Ça déjà été" and the like, as a Latin-1 file holds them.
@@ -29,27 +31,31 @@ QByteArray latin1Srt(const QString &text)
     return (QStringLiteral("1\r\n00:00:00,500 --> 00:00:02,500\r\n") + text + QStringLiteral("\r\n\r\n")).toLatin1();
 }
 
-// The grey levels of the picture shown at `seconds`, as ffmpeg decodes it.
+// The grey levels of the picture shown at `seconds` of an NTSC stream, as
+// ffmpeg decodes it. Counted in frames from the first: seeking an MPEG
+// program stream by time lands on a nearby key frame instead.
 QByteArray greyFrame(const QString &mpg, double seconds)
 {
+    const int frame = int(seconds * 30000 / 1001);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-ss"),
-            QString::number(seconds), QStringLiteral("-i"), mpg, QStringLiteral("-frames:v"), QStringLiteral("1"),
-            QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("gray"),
-            QStringLiteral("-") });
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-i"), mpg,
+            QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(frame), QStringLiteral("-vsync"),
+            QStringLiteral("0"), QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+            QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-") });
     ffmpeg.waitForFinished(60000);
     return ffmpeg.readAllStandardOutput();
 }
 
-// Mean absolute difference of two grey frames over rows [top, bottom).
-double rowDifference(const QByteArray &a, const QByteArray &b, int width, int top, int bottom)
+// Pixels of rows [top, bottom) whose grey levels differ by more than the
+// encoder's noise does: white text on the dark picture differs by over 100.
+int changedPixels(const QByteArray &a, const QByteArray &b, int width, int top, int bottom)
 {
-    qint64 sum = 0;
+    int changed = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < width; ++x)
-            sum += qAbs(int(uchar(a[y * width + x])) - int(uchar(b[y * width + x])));
-    return double(sum) / (double(width) * (bottom - top));
+            changed += qAbs(int(uchar(a[y * width + x])) - int(uchar(b[y * width + x]))) > 40 ? 1 : 0;
+    return changed;
 }
 
 int brightestIn(const QByteArray &frame, int width, int top, int bottom)
@@ -183,13 +189,16 @@ private slots:
     void burnedIntoThePicture_data()
     {
         QTest::addColumn<bool>("tvSafe");
-        QTest::newRow("full picture") << false;
-        QTest::newRow("TV-safe area") << true;
+        QTest::addColumn<ConversionSettings::Encoder>("encoder");
+        QTest::newRow("full picture, mpeg2enc") << false << ConversionSettings::Encoder::Mpeg2enc;
+        QTest::newRow("TV-safe area, mpeg2enc") << true << ConversionSettings::Encoder::Mpeg2enc;
+        QTest::newRow("full picture, FFmpeg") << false << ConversionSettings::Encoder::Ffmpeg;
     }
 
     void burnedIntoThePicture()
     {
         QFETCH(bool, tvSafe);
+        QFETCH(ConversionSettings::Encoder, encoder);
         const QString source = Fixtures::make(QStringLiteral("dark_16x9_4s.mp4"),
             { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QStringLiteral("color=c=0x404040:size=640x360:rate=30:duration=4"), QStringLiteral("-c:v"),
@@ -209,6 +218,7 @@ private slots:
             settings.video.quality = 30;
             settings.video.tvSafe = tvSafe;
             settings.video.subtitles = on == 1;
+            settings.encoder = encoder;
             ConversionJob job(project.path(), settings);
             QString chosen;
             connect(&job, &ConversionJob::subtitlesChosen, this,
@@ -225,10 +235,11 @@ private slots:
         // The picture of a 16:9 movie: rows 30 to 210, or 39 to 201 in the TV-safe area.
         const int pictureBottom = tvSafe ? 201 : 210;
         const int pictureTop = tvSafe ? 39 : 30;
-        const double during = rowDifference(frames[0][1], frames[1][1], 352, pictureBottom - 45, pictureBottom);
-        const double before = rowDifference(frames[0][0], frames[1][0], 352, pictureTop, pictureBottom);
-        QVERIFY2(during > 8.0, qPrintable(QString::number(during)));
-        QVERIFY2(before < 1.0, qPrintable(QString::number(before)));
+        const int during = changedPixels(frames[0][1], frames[1][1], 352, pictureBottom - 45, pictureBottom);
+        const int before = changedPixels(frames[0][0], frames[1][0], 352, pictureTop, pictureBottom);
+        // A line of some twenty glyphs changes well over a thousand pixels.
+        QVERIFY2(during > 500, qPrintable(QString::number(during)));
+        QVERIFY2(before < 20, qPrintable(QString::number(before)));
         // The bars stay black: no glyph spills below or above the picture.
         QVERIFY(brightestIn(frames[1][1], 352, pictureBottom + 2, 240) < 40);
         QVERIFY(brightestIn(frames[1][1], 352, 0, pictureTop - 2) < 40);

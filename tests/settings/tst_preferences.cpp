@@ -57,8 +57,9 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("prefsIncludeJolietStored")).toLongLong(), 1);
         QCOMPARE(file.value(QStringLiteral("prefsEncoderStored")).toString(), QStringLiteral("mpeg2enc"));
         QCOMPARE(file.value(QStringLiteral("PreferredAudioLanguages")), QVariant(QString()));
+        QCOMPARE(file.value(QStringLiteral("PreferredSubtitleLanguages")), QVariant(QString()));
         QCOMPARE(file.value(QStringLiteral("prefsDiscMinutesStored")).toLongLong(), 80);
-        QCOMPARE(file.size(), 22);
+        QCOMPARE(file.size(), 23);
 
         PreferencesWindow window(&prefs);
         QVERIFY(window.prefsDefaultSVCDRadio->isChecked());
