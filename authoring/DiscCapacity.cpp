@@ -34,6 +34,13 @@ qint64 DiscCapacity::discSectors(int minutes)
     return qint64(minutes) * 60 * kSectorsPerSecond - kLeadInSectors;
 }
 
+int DiscCapacity::minutesAtRate(int videoRate, int minutes)
+{
+    const qint64 room = discSectors(minutes) - kFirstTrackSectors - kLastTrackTail - kPregapSectors;
+    const double bytesPerSecond = std::max(1, videoRate + kAudioRate) * 1000.0 / 8.0 * kMultiplexOverhead;
+    return std::max(0, int(double(room) * kSectorPayload / bytesPerSecond / 60));
+}
+
 int DiscCapacity::highestVideoRate()
 {
     return std::min(kMaximumVideoRate, kMaximumStreamRate - kAudioRate);

@@ -58,6 +58,10 @@ public:
     // be opened counts nothing.
     static QList<double> movieSeconds(const QStringList &mediaList);
 
+    // Whole minutes of movie in one track that a disc of `minutes` holds at a
+    // video rate in kbit/s: what the free-space bar shows for a Super Video CD.
+    static int minutesAtRate(int videoRate, int minutes);
+
     // The highest video rate the format allows with the sound beside it.
     static int highestVideoRate();
 

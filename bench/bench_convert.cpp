@@ -3,10 +3,11 @@
 // time and SSIM against the frames Kestrin placed, as ratios. Then Kestrin's
 // conversion with mpeg2enc (audio and video workers overlapping) against the
 // bare shell pipeline with the same options, run one movie and one step after
-// another. Prints its figures.
+// another. Last, the cost of burning in subtitles, with each engine. Prints
+// its figures.
 //
 //   cmake --build build --target bench_convert
-//   build/bin/bench_convert [rounds] [engines|bare]
+//   build/bin/bench_convert [rounds] [engines|subtitles|bare]
 
 #include "BenchTiming.h"
 #include "common/Fixtures.h"
@@ -224,26 +225,32 @@ QStringList withSubtitles(const QStringList &movies, const QString &folder)
     return linked;
 }
 
-// The same conversion with the subtitles burned in and without.
+// The same conversion with the subtitles burned in and without, with
+// each engine: the FFmpeg engine's shorter time shows the cost more.
 void subtitleCost(const QStringList &movies, int rounds)
 {
     QTemporaryDir folder;
     const QStringList subtitled = withSubtitles(movies, folder.path());
-    ConversionSettings on = vcdSettings();
-    on.video.subtitles = true;
-    std::printf("The same with a SubRip file beside each movie, Subtitles \"When present\" against \"Off\" "
-                "(target at most 1.10)\n");
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-        const Timing off = kestrin(subtitled);
-        const Timing burned = kestrin(subtitled, on);
-        ratios.push_back(burned.wall / off.wall);
-        std::printf("  round %d: subtitles off %.2f s (processor %.2f s), burned in %.2f s (processor %.2f s), "
-                    "ratio %.3f\n",
-            round + 1, off.wall, off.processor, burned.wall, burned.processor, ratios.back());
+    std::printf("The same movies to VCD NTSC with a SubRip file beside each, Subtitles \"When present\" against "
+                "\"Off\" (target at most 1.10)\n");
+    for (const auto encoder : { ConversionSettings::Encoder::Mpeg2enc, ConversionSettings::Encoder::Ffmpeg }) {
+        ConversionSettings off = discSettings(true, false, encoder);
+        ConversionSettings on = off;
+        on.video.subtitles = true;
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            QTemporaryDir first, second;
+            const Timing plain = convertInto(first.path(), subtitled, off);
+            const Timing burned = convertInto(second.path(), subtitled, on);
+            ratios.push_back(burned.wall / plain.wall);
+            std::printf("  %s round %d: subtitles off %.2f s (processor %.2f s), burned in %.2f s (processor "
+                        "%.2f s), ratio %.3f\n",
+                encoder == ConversionSettings::Encoder::Ffmpeg ? "FFmpeg" : "mpeg2enc", round + 1, plain.wall,
+                plain.processor, burned.wall, burned.processor, ratios.back());
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("  median ratio %.3f\n", ratios[ratios.size() / 2]);
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("  median ratio %.3f\n", ratios[ratios.size() / 2]);
 }
 
 double median(std::vector<double> values)
@@ -272,6 +279,10 @@ int main(int argc, char **argv)
         }
         if (part == QLatin1String("engines"))
             return 0;
+    }
+    if (part == QLatin1String("subtitles")) {
+        subtitleCost(movies, rounds);
+        return 0;
     }
 
     std::printf("Three 30 s movies (640x360 H.264 + AAC) to VCD, quality 100, 1152 kbit/s "

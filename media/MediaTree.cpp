@@ -1,9 +1,12 @@
 #include "media/MediaTree.h"
+#include "authoring/DiscCapacity.h"
 
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
+#include "movtoy4m/VideoSettings.h"
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"
+#include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
 #include <QDir>
@@ -45,7 +48,8 @@ MediaTree::MediaTree(SettingsModel *settings, QObject *parent)
     loadDefaultTree();
     if (mSettings) {
         connect(mSettings, &SettingsModel::valueChanged, this, [this](const QString &key) {
-            if (key == QLatin1String("FormatVCD") || key == QLatin1String("FormatSVCD"))
+            if (key == QLatin1String("FormatVCD") || key == QLatin1String("FormatSVCD")
+                || key == QLatin1String("BitRate"))
                 emit barMaximumChanged(barMaximum());
         });
     }
@@ -182,7 +186,11 @@ void MediaTree::validateImages(const QString &projectFolder)
 
 int MediaTree::barMaximum() const
 {
-    return mSettings && mSettings->formatVCD() ? kVCDMinutes : kSVCDMinutes;
+    if (mSettings && mSettings->formatVCD())
+        return kVCDMinutes;
+    // A Super Video CD holds as many minutes as its bit rate leaves room for.
+    const int rate = mSettings && mSettings->bitRate() > 0 ? mSettings->bitRate() : VideoSettings::kDefaultBitRate;
+    return DiscCapacity::minutesAtRate(rate, Preferences::storedDiscMinutes());
 }
 
 void MediaTree::updateSizeInUI()

@@ -34,7 +34,6 @@ public:
     static constexpr const char *kDefaultTreeResource = "InitInfo.plist";
     // Minutes of movie a disc holds.
     static constexpr int kVCDMinutes = 74;
-    static constexpr int kSVCDMinutes = 40;
 
     // `settings` tells the disc format for the capacity; without it the
     // capacity is that of an SVCD. Starts with the default tree.

@@ -1,7 +1,7 @@
 #include "settings/Preferences.h"
 
-#include "platform/NumberRange.h"
 #include "platform/LanguageCodes.h"
+#include "platform/NumberRange.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsModel.h"
@@ -303,9 +303,14 @@ void Preferences::loadLanguagePrefs()
 {
     PreferredAudioLanguages = UserDefaults::value(QStringLiteral("PreferredAudioLanguages")).toString();
     PreferredSubtitleLanguages = UserDefaults::value(QStringLiteral("PreferredSubtitleLanguages")).toString();
-    // Absent or not a size CDs come in: the common disc.
+    prefsDiscMinutesStored = storedDiscMinutes();
+}
+
+// Absent or not a size CDs come in: the common disc.
+int Preferences::storedDiscMinutes()
+{
     const int minutes = int(UserDefaults::value(QStringLiteral("prefsDiscMinutesStored")).toLongLong());
-    prefsDiscMinutesStored = minutes == 74 ? 74 : 80;
+    return minutes == 74 ? 74 : 80;
 }
 
 QStringList Preferences::storedLanguages(const QString &key)

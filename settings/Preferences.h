@@ -101,6 +101,8 @@ public:
     // The stored list under a languages key, normalized, for work that runs
     // without the preferences window (a conversion, the batch command).
     static QStringList storedLanguages(const QString &key);
+    // The stored size of the CD a Super Video CD is planned for: 74 or 80 minutes.
+    static int storedDiscMinutes();
 
 signals:
     // The members changed (loaded or reset): the preferences window shows them again.

@@ -73,7 +73,7 @@ private slots:
     void theFiguresUnderTheTree()
     {
         QTRY_COMPARE(mWindow->mFreespaceProgressIndicator->minutesUsed(), 1.5);
-        QCOMPARE(mWindow->mFreespaceProgressIndicator->maximumMinutes(), MediaTree::kSVCDMinutes);
+        QCOMPARE(mWindow->mFreespaceProgressIndicator->maximumMinutes(), 40);
         QCOMPARE(mWindow->mFreespaceProgressIndicator->text(), QString("1.5 of 40 minutes"));
         QCOMPARE(mWindow->mMissingItems->text(), QString("1 missing"));
         QCOMPARE(mWindow->mMissingItems->palette().color(QPalette::WindowText), QColor(Qt::red));

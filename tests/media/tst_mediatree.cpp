@@ -1,6 +1,7 @@
 #include "common/Fixtures.h"
 #include "media/MediaTree.h"
 #include "media/SimpleNodeData.h"
+#include "platform/UserDefaults.h"
 #include "settings/SettingsModel.h"
 
 #include <QDateTime>
@@ -294,9 +295,16 @@ private slots:
         QCOMPARE(maximum.last().at(0).toInt(), 74);
         QTRY_COMPARE_WITH_TIMEOUT(tree->minutesUsed(), 111.0, 60000);
 
+        // A Super Video CD: the minutes its bit rate leaves room for, on the
+        // CD of the preferences (80 minutes unless 74 is stored).
         settings.setValue(QStringLiteral("FormatVCD"), 0);
         QCOMPARE(maximum.last().at(0).toInt(), 40);
         QCOMPARE(tree->barMaximum(), 40);
+        settings.setValue(QStringLiteral("BitRate"), 1152);
+        QCOMPARE(maximum.last().at(0).toInt(), 79);
+        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), 74);
+        QCOMPARE(tree->barMaximum(), 73);
+        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), QVariant());
     }
 };
 
