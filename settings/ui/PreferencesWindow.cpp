@@ -164,7 +164,7 @@ QWidget *PreferencesWindow::makeLanguagesGroup()
                                                "languages."));
     auto *form = new QFormLayout(group);
     form->addRow(tr("Sound track lan&guages:"), prefsAudioLanguagesField);
-    form->addRow(tr("Subtitle language&s:"), prefsSubtitleLanguagesField);
+    form->addRow(tr("S&ubtitle languages:"), prefsSubtitleLanguagesField);
     return group;
 }
 

@@ -118,7 +118,7 @@ QWidget *SettingsPanel::makeEncodingGroup()
     mInterlacedCheckbox->setToolTip(tr("Encode the picture as interlaced fields, for interlaced sources"));
     mGenericCheckbox = named(new QCheckBox(tr("&Generic MPEG stream")), "mGenericCheckbox");
     mGenericCheckbox->setToolTip(tr("Multiplex as a generic MPEG file instead of a disc stream"));
-    mFitToDiscButton = named(new QPushButton(tr("Fit to &Disc")), "mFitToDiscButton");
+    mFitToDiscButton = named(new QPushButton(tr("Fit to Disc")), "mFitToDiscButton");
     mFitToDiscButton->setToolTip(tr("The highest bit rate at which every movie of the tree fits on one CD (Super "
                                     "Video CD; the CD's size is a preference)"));
     connect(mFitToDiscButton, &QPushButton::clicked, this, &SettingsPanel::fitToDiscRequested);
@@ -180,8 +180,15 @@ QWidget *SettingsPanel::makePictureGroup()
     form->addRow(tr("Size:"), sizeRow);
     form->addRow(tr("&Lightness:"), mLightnessSlider);
     form->addRow(mTVSafeCheckbox);
-    form->addRow(tr("S&ubtitles:"), mSubtitlesPopup);
-    form->addRow(mKioskCheckbox);
+    // One row for both, so that the panel needs no scroll bar at 1280x800.
+    auto *subtitlesLabel = new QLabel(tr("Subtitles:"));
+    subtitlesLabel->setBuddy(mSubtitlesPopup);
+    auto *kioskRow = new QHBoxLayout;
+    kioskRow->addWidget(mKioskCheckbox);
+    kioskRow->addStretch();
+    kioskRow->addWidget(subtitlesLabel);
+    kioskRow->addWidget(mSubtitlesPopup);
+    form->addRow(kioskRow);
 
     reportButton(mFramesizeCheckbox, QStringLiteral("Framesize"));
     reportField(mFramesizeWField, QStringLiteral("FramesizeW"), true);

@@ -289,6 +289,7 @@ private slots:
             entries << minute;
         SettingsModel settings;
         settings.setValue(QStringLiteral("FormatVCD"), 1);
+        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), 80);
         auto tree = mediaTree(group("R", entries), &settings);
         QSignalSpy maximum(tree.get(), &MediaTree::barMaximumChanged);
         tree->updateSizeInUI();
@@ -304,7 +305,6 @@ private slots:
         QCOMPARE(maximum.last().at(0).toInt(), 79);
         UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), 74);
         QCOMPARE(tree->barMaximum(), 73);
-        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), QVariant());
     }
 };
 
