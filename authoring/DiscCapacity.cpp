@@ -1,8 +1,8 @@
 #include "authoring/DiscCapacity.h"
 
+#include "conversion/MovieFiles.h"
 #include "platform/Movie.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -19,7 +19,7 @@ QList<double> DiscCapacity::movieSeconds(const QStringList &mediaList)
     QList<double> seconds;
     QSet<QString> bases;
     for (const QString &path : mediaList) {
-        const QString base = QFileInfo(path).completeBaseName();
+        const QString base = MovieFiles::baseName(path);
         if (bases.contains(base))
             continue;
         bases.insert(base);

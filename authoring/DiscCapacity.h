@@ -1,5 +1,7 @@
 #pragma once
 
+#include "authoring/DiscLimits.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -20,12 +22,12 @@ public:
     static constexpr int kSectorSize = 2352;
     static constexpr int kDataSectorPayload = 2048;
     static constexpr int kFirstTrackSectors = 300;
-    static constexpr int kPregapSectors = 150;
+    static constexpr int kPregapSectors = int(DiscLimits::kPregapSectors);
     static constexpr int kLastTrackTail = 150;
-    static constexpr int kMinimumTrackSectors = 300;
+    static constexpr int kMinimumTrackSectors = int(DiscLimits::kMinTrackSectors);
     // The disc's lead-in pause counts in its addresses, so it is no room.
     static constexpr int kLeadInSectors = 150;
-    static constexpr int kAudioRate = 224; // kbit/s of the MPEG-1 Layer II sound
+    static constexpr int kAudioRate = DiscLimits::kAudioBitRate; // kbit/s of the MPEG-1 Layer II sound
     // Pack and packet headers: measured bytes of stream per byte of video and sound.
     static constexpr double kMultiplexOverhead = 1.0205;
     // What a Super Video CD allows.
