@@ -9,6 +9,7 @@
 //   cmake --build build --target bench_convert
 //   build/bin/bench_convert [rounds] [engines|subtitles|bare]
 
+#include "BenchSubtitles.h"
 #include "BenchTiming.h"
 #include "common/Fixtures.h"
 #include "conversion/ConversionJob.h"
@@ -202,35 +203,12 @@ Timing bare(const QStringList &movies)
     });
 }
 
-// The movies linked into `folder`, each with a SubRip file beside it whose
-// cues fill the whole movie, two lines each, a new one every two seconds.
-QStringList withSubtitles(const QStringList &movies, const QString &folder)
-{
-    QStringList linked;
-    for (const QString &movie : movies) {
-        const QString link = QDir(folder).filePath(QFileInfo(movie).fileName());
-        QFile::link(movie, link);
-        QFile srt(QDir(folder).filePath(QFileInfo(movie).completeBaseName() + QStringLiteral(".srt")));
-        if (!srt.open(QIODevice::WriteOnly))
-            return {};
-        for (int cue = 0; cue < 15; ++cue)
-            srt.write(QStringLiteral("%1\n00:00:%2,000 --> 00:00:%3,900\nCue number %1 of the film\n"
-                                     "and its second line\n\n")
-                          .arg(cue + 1)
-                          .arg(cue * 2, 2, 10, QLatin1Char('0'))
-                          .arg(cue * 2 + 1, 2, 10, QLatin1Char('0'))
-                          .toUtf8());
-        linked << link;
-    }
-    return linked;
-}
-
 // The same conversion with the subtitles burned in and without, with
 // each engine: the FFmpeg engine's shorter time shows the cost more.
 void subtitleCost(const QStringList &movies, int rounds)
 {
     QTemporaryDir folder;
-    const QStringList subtitled = withSubtitles(movies, folder.path());
+    const QStringList subtitled = BenchSubtitles::withSubtitles(movies, folder.path());
     std::printf("The same movies to VCD NTSC with a SubRip file beside each, Subtitles \"When present\" against "
                 "\"Off\" (target at most 1.10)\n");
     for (const auto encoder : { ConversionSettings::Encoder::Mpeg2enc, ConversionSettings::Encoder::Ffmpeg }) {
@@ -271,7 +249,7 @@ int main(int argc, char **argv)
     if (movies.isEmpty())
         return 1;
 
-    if (part != QLatin1String("bare")) {
+    if (part.isEmpty() || part == QLatin1String("engines")) {
         std::printf("The two engines on three 30 s movies (640x360 H.264 + AAC), quality %d\n", kQuality);
         for (int round = 0; round < rounds; ++round) {
             compareEngines(movies, true, false, 3);

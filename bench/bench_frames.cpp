@@ -1,14 +1,17 @@
-// The video frame path and the whole video encode, against the bare
-// ffmpeg | mpeg2enc pipeline with the same options. Prints its figures.
+// The video frame path, alone and with subtitles burned in, and the whole
+// video encode, against the bare ffmpeg | mpeg2enc pipeline with the same
+// options. Prints its figures.
 //
 //   cmake --build build --target bench_frames && build/bin/bench_frames
 
+#include "BenchSubtitles.h"
 #include "BenchTiming.h"
 #include "common/Fixtures.h"
 #include "movtoy4m/EncoderCommand.h"
 #include "movtoy4m/VideoConversion.h"
 #include "movtoy4m/VideoOutput.h"
 #include "platform/Movie.h"
+#include "platform/SubtitleRenderer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,10 +44,19 @@ struct FrameRun {
     int records = 0;
 };
 
-// Render, place, colour-convert and write every frame to /dev/null.
-FrameRun framePath(const QString& moviePath, bool vcd)
+// Render, place, colour-convert and write every frame to /dev/null, with the
+// subtitles beside the movie drawn on them when asked.
+FrameRun framePath(const QString& moviePath, bool vcd, bool subtitles = false)
 {
     const std::unique_ptr<Movie> movie = Movie::open(moviePath);
+    std::unique_ptr<SubtitleRenderer> renderer;
+    if (subtitles) {
+        VideoSettings settings;
+        settings.subtitles = true;
+        QString error;
+        if (!VideoConversion::loadSubtitles(moviePath, settings, {}, renderer, &error) || !renderer)
+            std::printf("  no subtitles for %s: %s\n", qPrintable(moviePath), qPrintable(error));
+    }
     const int devNull = ::open("/dev/null", O_WRONLY);
     FrameRun run;
     QElapsedTimer timer;
@@ -55,6 +67,7 @@ FrameRun framePath(const QString& moviePath, bool vcd)
         output.setWidth(352, 240, 30000, 1001, 4, 3);
     else
         output.setWidth(480, 576, 25, 1, 4, 3);
+    output.setSubtitles(std::move(renderer));
     output.writeStream([&](const char* data, qint64 size) {
         ++run.records;
         return ::write(devNull, data, size_t(size)) == size;
@@ -125,6 +138,18 @@ int main(int argc, char** argv)
         std::printf("  %-13s %d frames, median %.0f frames/s (best %.0f)\n", vcd ? "VCD NTSC" : "SVCD PAL", records,
             median(rates), *std::max_element(rates.begin(), rates.end()));
     }
+
+    std::printf("The VCD frame path with subtitles burned in, cues covering the whole movie, against none "
+                "(what burning in costs before the encoder)\n");
+    QTemporaryDir subtitled;
+    const QString withCues = BenchSubtitles::withSubtitles({ movie }, subtitled.path()).value(0);
+    std::vector<double> plainSeconds, burnedSeconds;
+    for (int round = 0; round < kRounds; ++round) {
+        plainSeconds.push_back(framePath(withCues, true).seconds);
+        burnedSeconds.push_back(framePath(withCues, true, true).seconds);
+    }
+    std::printf("  median: none %.3f s, burned in %.3f s, ratio %.3f\n", median(plainSeconds), median(burnedSeconds),
+        median(burnedSeconds) / median(plainSeconds));
 
     std::printf("VCD encode of the same movie, quality 100, 1152 kbit/s (target Kestrin <= 1.10 x bare)\n");
     QTemporaryDir folder;
