@@ -9,6 +9,7 @@
 namespace {
 
 const QString kTooDeep = QStringLiteral("nested more than %1 levels deep").arg(PropertyListGuard::kMaxDepth);
+const QString kNulInString = QStringLiteral("a string holds a NUL character");
 
 // ---- XML ----
 
@@ -50,12 +51,38 @@ bool fitsInInt64(const QByteArray &bytes, qsizetype at)
     return ok || text.isEmpty();
 }
 
+// A NUL character, as a byte or as a character reference (&#0; or &#x0;):
+// libplist would cut the string holding it short.
+bool holdsNul(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        return true;
+    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
+        qsizetype digit = at + 2;
+        if (digit < bytes.size() && (bytes.at(digit) == 'x' || bytes.at(digit) == 'X'))
+            ++digit;
+        const qsizetype first = digit;
+        while (digit < bytes.size() && bytes.at(digit) == '0')
+            ++digit;
+        if (digit > first && digit < bytes.size() && bytes.at(digit) == ';')
+            return true;
+    }
+    return false;
+}
+
 // ---- binary ----
 
 bool isContainer(quint8 marker)
 {
     const int kind = marker >> 4;
     return kind == 0xA || kind == 0xC || kind == 0xD;
+}
+
+// ASCII (one byte a character) and UTF-16 (two) strings.
+int bytesPerCharacter(quint8 marker)
+{
+    const int kind = marker >> 4;
+    return kind == 0x5 ? 1 : kind == 0x6 ? 2 : 0;
 }
 
 struct Trailer
@@ -97,12 +124,13 @@ std::optional<Trailer> readTrailer(const QByteArray &bytes)
 }
 
 // One object of a binary list: its marker's place and, for a container, the
-// place and number of the references it holds.
+// place and number of the references it holds; for a string, its length.
 struct BinaryObject
 {
     quint8 marker = 0;
     qsizetype start = 0; // just past the marker and any count
     quint64 references = 0;
+    quint64 stringBytes = 0;
 };
 
 class BinaryWalk
@@ -125,6 +153,7 @@ private:
 
     std::optional<BinaryObject> object(quint64 index) const;
     bool integerFits(const BinaryObject &object) const;
+    bool stringHoldsNul(const BinaryObject &object) const;
     quint64 reference(const BinaryObject &object, quint64 which) const;
     QString finish(quint64 index, const BinaryObject &object);
 
@@ -145,9 +174,9 @@ std::optional<BinaryObject> BinaryWalk::object(quint64 index) const
     BinaryObject result;
     result.marker = quint8(data[offset]);
     result.start = qsizetype(offset + 1);
-    if (!isContainer(result.marker))
+    const int characterSize = bytesPerCharacter(result.marker);
+    if (!isContainer(result.marker) && characterSize == 0)
         return result;
-    const int kind = result.marker >> 4;
     quint64 count = result.marker & 0x0f;
     if (count == 0x0f) {
         // The count follows as an integer object of 1, 2, 4 or 8 bytes.
@@ -160,9 +189,16 @@ std::optional<BinaryObject> BinaryWalk::object(quint64 index) const
         count = readBigEndian(data + result.start + 1, size);
         result.start += 1 + size;
     }
-    result.references = kind == 0xD ? count * 2 : count;
-    const quint64 room = (mTrailer.offsetTable - quint64(result.start)) / quint64(mTrailer.referenceSize);
-    if (count > room || result.references > room)
+    const quint64 room = mTrailer.offsetTable - quint64(result.start);
+    if (characterSize > 0) {
+        if (count > room / quint64(characterSize))
+            return std::nullopt;
+        result.stringBytes = count * quint64(characterSize);
+        return result;
+    }
+    result.references = (result.marker >> 4) == 0xD ? count * 2 : count;
+    const quint64 referenceRoom = room / quint64(mTrailer.referenceSize);
+    if (count > referenceRoom || result.references > referenceRoom)
         return std::nullopt;
     return result;
 }
@@ -178,6 +214,19 @@ bool BinaryWalk::integerFits(const BinaryObject &object) const
     const quint64 low = readBigEndian(mBytes.constData() + object.start + 8, 8);
     const bool negative = high == std::numeric_limits<quint64>::max() && (low >> 63) == 1;
     return negative || (high == 0 && (low >> 63) == 0);
+}
+
+// libplist hands strings on as C strings, which end at the first NUL: a
+// name would be cut into another file's name.
+bool BinaryWalk::stringHoldsNul(const BinaryObject &object) const
+{
+    const int characterSize = bytesPerCharacter(object.marker);
+    const char *text = mBytes.constData() + object.start;
+    for (quint64 at = 0; characterSize > 0 && at < object.stringBytes; at += quint64(characterSize)) {
+        if (text[at] == 0 && (characterSize == 1 || text[at + 1] == 0))
+            return true;
+    }
+    return false;
 }
 
 quint64 BinaryWalk::reference(const BinaryObject &object, quint64 which) const
@@ -225,6 +274,8 @@ QString BinaryWalk::refusal()
             return damaged;
         if (!integerFits(*current))
             return QStringLiteral("an integer is larger than 64 bits hold");
+        if (stringHoldsNul(*current))
+            return kNulInString;
         if (stack.back().nextReference == current->references) {
             if (const QString why = finish(index, *current); !why.isEmpty())
                 return why;
@@ -250,6 +301,8 @@ QString BinaryWalk::refusal()
 
 QString PropertyListGuard::xmlRefusal(const QByteArray &bytes)
 {
+    if (holdsNul(bytes))
+        return kNulInString;
     int depth = 0;
     for (qsizetype at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at)) {
         const qsizetype afterSpecial = skipSpecialMarkup(bytes, at);

@@ -149,6 +149,11 @@ private slots:
         QTest::newRow("names holding NUL") << QByteArray(
             "{Group=R;Entries=(\"/m/x\\000y\", \"/m/a.mov\", {Group=\"/m/g\\000h/\"; "
             "Entries=(\"/m/b.mov\");});}") << group("R", { "/m/a.mov", group("", { "/m/b.mov" }) });
+        // libplist would cut it short unseen: the whole file is refused.
+        QTest::newRow("binary name holding NUL")
+            << binaryForm(PropertyList::toXml(group("R", { "/m/x_y.mov", "/m/a.mov" })))
+                   .replace("/m/x_y", QByteArray("/m/x\0y", 6))
+            << group("", {});
         QTest::newRow("name of another type")
             << PropertyList::toXml(QVariantMap { { "Group", QVariantList() }, { "Entries", QVariantList { "/a" } } })
             << group("", { "/a" });

@@ -145,6 +145,22 @@ private slots:
         QTest::newRow("binary integer beyond 64 signed bits")
             << binaryList({ QByteArray::fromHex("14"
                                                 "00000000000000008000000000000000") });
+        // libplist would cut these names short, into another file's name.
+        const QByteArray nameKey("\x54name", 5);
+        QTest::newRow("binary string holding NUL")
+            << binaryList({ QByteArray("\xd1\x01\x02", 3), nameKey, QByteArray("\x5a/m/a.mpg\0x", 11) });
+        QTest::newRow("binary UTF-16 string holding NUL")
+            << binaryList({ QByteArray("\xd1\x01\x02", 3), nameKey, QByteArray("\x63\0a\0\0\0b", 7) });
+        QTest::newRow("binary key holding NUL") << binaryList({ QByteArray("\xd1\x01\x02", 3),
+            QByteArray("\x53"
+                       "a\0b",
+                4),
+            QByteArray("\x51x", 2) });
+        const QByteArray xmlName = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>name</key><string>%1"
+                                   "</string></dict></plist>";
+        QTest::newRow("xml reference to NUL") << QByteArray(xmlName).replace("%1", "/m/a.mpg&#0;x");
+        QTest::newRow("xml hexadecimal reference to NUL") << QByteArray(xmlName).replace("%1", "/m/a.mpg&#x00;x");
+        QTest::newRow("xml NUL byte") << QByteArray(xmlName).replace("%1", QByteArray("/m/a.mpg\0x", 10));
     }
 
     void refusesHostileFiles()
@@ -192,6 +208,24 @@ private slots:
                                 "ffffffffffffffff"
                                 "fffffffffffffffb") });
         QCOMPARE(PropertyList::parse(binary).value, QVariant(QVariantList { qlonglong(-5) }));
+    }
+
+    // Strings near the refused ones read whole: UTF-16 with zero high bytes,
+    // and text that only looks like a reference to NUL.
+    void readsStringsNearNulWhole()
+    {
+        const QByteArray utf16 = binaryList({ QByteArray("\xd1\x01\x02", 3), QByteArray("\x54name", 5),
+            QByteArray::fromHex("63"
+                                "0061"
+                                "00e9"
+                                "2713") });
+        QCOMPARE(PropertyList::parse(utf16).value.toMap().value(QStringLiteral("name")).toString(),
+            QStringLiteral("a\u00e9\u2713"));
+        const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>name</key>"
+                               "<string>Track &amp;#0; one &#65;</string></dict></plist>";
+        const PropertyList::ReadResult read = PropertyList::parse(xml);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.value.toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Track &#0; one A"));
     }
 
     // What a property list cannot hold is refused with a reason, never
