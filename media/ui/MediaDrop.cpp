@@ -309,7 +309,7 @@ void MediaDrop::addFound(const FolderSearch *search, const FolderSearch::Batch &
 }
 
 // After the last search: the sheet goes, the figures are recounted and the
-// tree file gets what the searches found.
+// tree file gets what the searches found, in the next turn.
 void MediaDrop::searchEnded(const FolderSearch *search)
 {
     const auto ended = findSearch(search);
@@ -324,8 +324,17 @@ void MediaDrop::searchEnded(const FolderSearch *search)
     if (mSearchSheet)
         mSearchSheet->done(0);
     mMediaTree->updateSizeInUI();
-    saveTree();
-    emit searchesFinished();
+    // The save waits on the disk's sync: in a turn of its own, the window
+    // does not wait for the recount and the sync together. Leaving the
+    // project saves the tree in any case.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            saveTree();
+            if (mSearches.empty())
+                emit searchesFinished();
+        },
+        Qt::QueuedConnection);
 }
 
 void MediaDrop::handleSheet(int returnCode)
