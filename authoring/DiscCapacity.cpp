@@ -1,5 +1,6 @@
 #include "authoring/DiscCapacity.h"
 
+#include "conversion/AudioPreparation.h"
 #include "conversion/MovieFiles.h"
 #include "platform/Movie.h"
 
@@ -14,19 +15,21 @@ constexpr int kSectorsPerSecond = 75;
 
 } // namespace
 
-QList<double> DiscCapacity::movieSeconds(const QStringList &mediaList)
+QList<DiscCapacity::Track> DiscCapacity::movieTracks(const QStringList &mediaList)
 {
-    QList<double> seconds;
+    QList<Track> tracks;
     QSet<QString> bases;
     for (const QString &path : mediaList) {
         const QString base = MovieFiles::baseName(path);
         if (bases.contains(base))
             continue;
         bases.insert(base);
-        if (const std::unique_ptr<Movie> movie = Movie::open(path))
-            seconds.append(double(movie->duration()) / movie->timeScale());
+        if (const std::unique_ptr<Movie> movie = Movie::open(path)) {
+            const int copied = AudioPreparation::copiedSoundRate(path, false);
+            tracks.append({ double(movie->duration()) / movie->timeScale(), copied > 0 ? copied : kAudioRate });
+        }
     }
-    return seconds;
+    return tracks;
 }
 
 qint64 DiscCapacity::discSectors(int minutes)
@@ -41,25 +44,25 @@ int DiscCapacity::minutesAtRate(int videoRate, int minutes)
     return std::max(0, int(double(room) * kSectorPayload / bytesPerSecond / 60));
 }
 
-int DiscCapacity::highestVideoRate()
+int DiscCapacity::highestVideoRate(int soundRate)
 {
-    return std::min(kMaximumVideoRate, kMaximumStreamRate - kAudioRate);
+    return std::min(kMaximumVideoRate, kMaximumStreamRate - soundRate);
 }
 
-qint64 DiscCapacity::trackSectors(double seconds, int videoRate)
+qint64 DiscCapacity::trackSectors(const Track &track, int videoRate)
 {
-    const double bytes
-        = std::max(seconds, kShortestSeconds) * (videoRate + kAudioRate) * 1000.0 / 8.0 * kMultiplexOverhead;
+    const double seconds = std::max(track.seconds, kShortestSeconds) + kEndRoundingSeconds;
+    const double bytes = seconds * (videoRate * kVideoOvershoot + track.soundRate) * 1000.0 / 8.0 * kMultiplexOverhead;
     return std::max<qint64>(kMinimumTrackSectors, qint64(std::ceil(bytes / kSectorPayload)));
 }
 
-qint64 DiscCapacity::imageSectors(const QList<double> &seconds, int videoRate)
+qint64 DiscCapacity::imageSectors(const QList<Track> &tracks, int videoRate)
 {
-    if (seconds.isEmpty())
+    if (tracks.isEmpty())
         return 0;
     qint64 sectors = kFirstTrackSectors + kLastTrackTail;
-    for (double movie : seconds)
-        sectors += kPregapSectors + trackSectors(movie, videoRate);
+    for (const Track &track : tracks)
+        sectors += kPregapSectors + trackSectors(track, videoRate);
     return sectors;
 }
 
@@ -68,17 +71,20 @@ double DiscCapacity::megabytes(qint64 sectors)
     return double(sectors) * kDataSectorPayload / (1024.0 * 1024.0);
 }
 
-DiscCapacity::Fit DiscCapacity::fitBitRate(const QList<double> &seconds, int minutes)
+DiscCapacity::Fit DiscCapacity::fitBitRate(const QList<Track> &tracks, int minutes)
 {
     const qint64 room = discSectors(minutes);
+    int loudest = kAudioRate;
+    for (const Track &track : tracks)
+        loudest = std::max(loudest, track.soundRate);
     int low = kMinimumVideoRate;
-    int high = highestVideoRate();
-    if (imageSectors(seconds, low) > room)
+    int high = highestVideoRate(loudest);
+    if (imageSectors(tracks, low) > room)
         return { low, false };
     // The image grows with the rate: the highest rate that fits, by halving.
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
-        if (imageSectors(seconds, middle) <= room)
+        if (imageSectors(tracks, middle) <= room)
             low = middle;
         else
             high = middle - 1;

@@ -14,7 +14,8 @@
 // more. A movie's track holds its program stream in Mode 2 Form 2 sectors,
 // 2324 bytes of every 2352; the stream carries the video and the sound plus
 // the multiplexer's pack and packet headers in every sector. The video is
-// counted at its full rate, so a disc planned here never overflows.
+// counted at its full rate, so a disc planned here never overflows. Sound is
+// encoded at 224 kbit/s, unless an MPEG file's own is copied at its rate.
 class DiscCapacity
 {
 public:
@@ -30,6 +31,11 @@ public:
     static constexpr int kAudioRate = DiscLimits::kAudioBitRate; // kbit/s of the MPEG-1 Layer II sound
     // Pack and packet headers: measured bytes of stream per byte of video and sound.
     static constexpr double kMultiplexOverhead = 1.0205;
+    // The encoder's rate control runs over its nominal rate by a little
+    // (0.65 % measured on a grainy picture), and a movie converted to
+    // another frame rate gains up to a frame or two at its end.
+    static constexpr double kVideoOvershoot = 1.01;
+    static constexpr double kEndRoundingSeconds = 0.1;
     // What a Super Video CD allows.
     static constexpr int kMaximumVideoRate = 2600;
     static constexpr int kMaximumStreamRate = 2778; // video and sound together
@@ -40,8 +46,15 @@ public:
     // Sectors of data a disc of `minutes` takes: 333000 or 360000, less the lead-in.
     static qint64 discSectors(int minutes);
 
-    // Sectors of the image of these movies (seconds each) at a video rate in kbit/s.
-    static qint64 imageSectors(const QList<double> &seconds, int videoRate);
+    // One movie's track: its length and its sound's rate.
+    struct Track
+    {
+        double seconds = 0;
+        int soundRate = kAudioRate; // kbit/s
+    };
+
+    // Sectors of the image of these tracks at a video rate in kbit/s.
+    static qint64 imageSectors(const QList<Track> &tracks, int videoRate);
     // Sectors as the megabytes a CD is sold by (2048 bytes each): an
     // 80-minute disc holds 703.
     static double megabytes(qint64 sectors);
@@ -53,20 +66,20 @@ public:
     };
     // The highest whole video rate, within what the format allows, whose
     // image fits a disc of `minutes`.
-    static Fit fitBitRate(const QList<double> &seconds, int minutes);
+    static Fit fitBitRate(const QList<Track> &tracks, int minutes);
 
-    // The seconds of each movie of a media list that gets a track of its
-    // own: movies sharing one converted file count once. A movie that cannot
-    // be opened counts nothing.
-    static QList<double> movieSeconds(const QStringList &mediaList);
+    // The track of each movie of a media list that gets one of its own:
+    // movies sharing one converted file count once. A movie that cannot be
+    // opened counts nothing.
+    static QList<Track> movieTracks(const QStringList &mediaList);
 
     // Whole minutes of movie in one track that a disc of `minutes` holds at a
     // video rate in kbit/s: what the free-space bar shows for a Super Video CD.
     static int minutesAtRate(int videoRate, int minutes);
 
-    // The highest video rate the format allows with the sound beside it.
-    static int highestVideoRate();
+    // The highest video rate the format allows with sound of `soundRate` beside it.
+    static int highestVideoRate(int soundRate = kAudioRate);
 
 private:
-    static qint64 trackSectors(double seconds, int videoRate);
+    static qint64 trackSectors(const Track &track, int videoRate);
 };

@@ -54,14 +54,18 @@ QStringList AudioPreparation::encoderArguments(const QString &mp2Path)
 
 bool AudioPreparation::soundFitsTheDisc(const QString &moviePath, bool formatVCD)
 {
+    return copiedSoundRate(moviePath, formatVCD) > 0;
+}
+
+int AudioPreparation::copiedSoundRate(const QString &moviePath, bool formatVCD)
+{
     if (!MovieFiles::isMPEGFile(moviePath))
-        return false;
+        return 0;
     const MpegSound sound = MpegSound::probe(moviePath);
     if (!sound.found || !sound.layerII || sound.sampleRate != 44100 || sound.channels != 2)
-        return false;
-    if (formatVCD)
-        return sound.bitRate == 224000;
-    return sound.bitRate >= 32000 && sound.bitRate <= 384000;
+        return 0;
+    const bool fits = formatVCD ? sound.bitRate == 224000 : sound.bitRate >= 32000 && sound.bitRate <= 384000;
+    return fits ? int(sound.bitRate / 1000) : 0;
 }
 
 StepResult AudioPreparation::extractAudio(const QString &moviePath, const MovieFiles &files, const Progress &progress,

@@ -52,6 +52,8 @@ public:
     // stereo, at 224 kbit/s for a Video CD or 32 to 384 kbit/s for a Super
     // Video CD. Any other sound is decoded and encoded again.
     static bool soundFitsTheDisc(const QString &moviePath, bool formatVCD);
+    // The rate in kbit/s of the sound so copied; 0 when it is encoded again.
+    static int copiedSoundRate(const QString &moviePath, bool formatVCD);
 
     // `done` in whole percent of the total whose hundredth part is
     // `hundredth`, without floating point: 0 while the hundredth is 0, never

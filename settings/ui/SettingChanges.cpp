@@ -21,8 +21,7 @@ namespace {
 
 // The settings that shape the converted MPEG files.
 const QStringList kMPEGSettings { "FormatVCD", "FormatSVCD", "FormatNTSC", "FormatPAL", "Quality", "Lightness",
-    "TVSafe", "BitRate", "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH", "Interlaced", "Encoder",
-    "Subtitles" };
+    "TVSafe", "BitRate", "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH", "Interlaced", "Encoder", "Subtitles" };
 
 // The other member of a pair of radio buttons.
 QString partnerOf(const QString &key)
@@ -160,9 +159,9 @@ void SettingChanges::fitToDisc()
     auto count = std::make_shared<int>(0);
     // Opening every movie of a long list takes a while.
     QThread *worker = QThread::create([movies, minutes, fit, count] {
-        const QList<double> seconds = DiscCapacity::movieSeconds(movies);
-        *count = int(seconds.size());
-        *fit = DiscCapacity::fitBitRate(seconds, minutes);
+        const QList<DiscCapacity::Track> tracks = DiscCapacity::movieTracks(movies);
+        *count = int(tracks.size());
+        *fit = DiscCapacity::fitBitRate(tracks, minutes);
     });
     connect(
         worker, &QThread::finished, this, [this, fit, count] { fitToDiscDidEnd(fit->videoRate, fit->fits, *count); });

@@ -27,6 +27,22 @@ qint64 cdrdaoTocSize(const QString &projectFolder)
     return cdrdao.exitCode() == 0 && last.hasMatch() ? last.captured(1).toLongLong() : -1;
 }
 
+// 12 s of a grainy picture with MPEG-1 Layer II sound at 44100 Hz in stereo
+// and 384 kbit/s: a Super Video CD takes the sound as it is.
+QString copiedSoundMpg()
+{
+    return Fixtures::make(QStringLiteral("copied_sound_384k.mpg"),
+        QString::fromLatin1("-f lavfi -i testsrc2=size=480x480:rate=25:duration=12,noise=alls=40:allf=t "
+                            "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=12 -ac 2 "
+                            "-c:v mpeg2video -b:v 3000k -c:a mp2 -b:a 384k -f vob")
+            .split(QLatin1Char(' ')));
+}
+
+QString tinyClip()
+{
+    return Fixtures::tinyClip(QStringLiteral("59.9"));
+}
+
 } // namespace
 
 // How much of a CD a Super Video CD takes, and the bit rate that fills it.
@@ -58,7 +74,7 @@ private slots:
         QStringList movies;
         for (const QString &length : seconds)
             movies.append(Fixtures::tinyClip(length));
-        const QList<double> durations = DiscCapacity::movieSeconds(movies);
+        const QList<DiscCapacity::Track> durations = DiscCapacity::movieTracks(movies);
         QCOMPARE(durations.size(), seconds.size());
 
         const DiscCapacity::Fit fit = DiscCapacity::fitBitRate(durations, minutes);
@@ -79,7 +95,7 @@ private slots:
 
     void tooLongForAnyRate()
     {
-        const QList<double> tenHours { 36000.0 };
+        const QList<DiscCapacity::Track> tenHours { { 36000.0 } };
         const DiscCapacity::Fit fit = DiscCapacity::fitBitRate(tenHours, 80);
         QVERIFY(!fit.fits);
         QVERIFY(DiscCapacity::fitBitRate({}, 80).fits);
@@ -88,14 +104,38 @@ private slots:
     void aMovieInTwoGroupsIsOneTrack()
     {
         const QString movie = Fixtures::tinyClip(QStringLiteral("59.9"));
-        QCOMPARE(DiscCapacity::movieSeconds({ movie, movie }).size(), 1);
+        QCOMPARE(DiscCapacity::movieTracks({ movie, movie }).size(), 1);
+    }
+
+    // Sound copied from an MPEG file at 384 kbit/s leaves the video less:
+    // of the room and of what the format allows beside it.
+    void copiedSoundCountsAtItsRate()
+    {
+        const QList<DiscCapacity::Track> tracks = DiscCapacity::movieTracks({ copiedSoundMpg(), tinyClip() });
+        QCOMPARE(tracks.size(), 2);
+        QCOMPARE(tracks[0].soundRate, 384);
+        QCOMPARE(tracks[1].soundRate, DiscCapacity::kAudioRate);
+        QCOMPARE(DiscCapacity::fitBitRate(tracks, 80).videoRate, 2778 - 384);
+        const QList<DiscCapacity::Track> encoded { { 1500 }, { 1500 } };
+        const QList<DiscCapacity::Track> copied { { 1500, 384 }, { 1500 } };
+        const DiscCapacity::Fit fit = DiscCapacity::fitBitRate(copied, 80);
+        QVERIFY(fit.fits);
+        QVERIFY(fit.videoRate < DiscCapacity::fitBitRate(encoded, 80).videoRate);
+        QVERIFY(DiscCapacity::imageSectors(copied, fit.videoRate) <= DiscCapacity::discSectors(80));
     }
 
     // The estimate against the image vcdxbuild really builds: two movies
     // converted at a rate the encoder uses up, with a menu, counted by cdrdao.
+    void estimateMatchesTheBuiltImage_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("sound encoded") << Fixtures::grainyAvi(QStringLiteral("12"));
+        QTest::newRow("sound copied at 384 kbit/s") << copiedSoundMpg();
+    }
+
     void estimateMatchesTheBuiltImage()
     {
-        const QString first = Fixtures::grainyAvi(QStringLiteral("12"));
+        QFETCH(QString, first);
         const QString second = Fixtures::grainyAvi(QStringLiteral("8"));
         TestProject project(TestProject::group(QStringLiteral("Movies"), { first, second }));
         project.setFormatVCD(false);
@@ -111,14 +151,15 @@ private slots:
 
         const QStringList mediaList = ImageJob::mediaList(project.tree());
         ConversionJob conversion(project.folder(), ConversionSettings::fromModel(project.settings()));
-        const ConversionReport converted = conversion.run(MovieSelection::select(mediaList, project.folder(), false).workList);
+        const ConversionReport converted
+            = conversion.run(MovieSelection::select(mediaList, project.folder(), false).workList);
         QVERIFY2(converted.succeeded(), qPrintable(converted.failureText()));
         ImageJob image(project.tree(), project.settings(), &menus);
         const ImageReport built = image.run(mediaList);
         QVERIFY2(built.succeeded(), qPrintable(built.failureText()));
 
         const qint64 real = cdrdaoTocSize(project.folder());
-        const qint64 estimate = DiscCapacity::imageSectors(DiscCapacity::movieSeconds(mediaList), rate);
+        const qint64 estimate = DiscCapacity::imageSectors(DiscCapacity::movieTracks(mediaList), rate);
         const QString figures = QStringLiteral("built %1, estimated %2 sectors").arg(real).arg(estimate);
         QVERIFY2(real > 0 && real <= estimate, qPrintable(figures));
         QVERIFY2(real > estimate * 0.98, qPrintable(figures));

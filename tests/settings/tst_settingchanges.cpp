@@ -211,7 +211,7 @@ private slots:
         QVERIFY(fit->isEnabled());
 
         const int expected = DiscCapacity::fitBitRate(
-            DiscCapacity::movieSeconds({ movie, other }), mPreferences->prefsDiscMinutesStored)
+            DiscCapacity::movieTracks({ movie, other }), mPreferences->prefsDiscMinutesStored)
                                  .videoRate;
         QVERIFY(expected < 2500);
         QTest::mouseClick(fit, Qt::LeftButton);
