@@ -84,19 +84,37 @@ std::optional<int> MoviePreview::percentOf(qint64 current, qint64 duration)
 
 void MoviePreview::playThisSong(const QString &path)
 {
+    if (!openSong(path))
+        return;
+    mPlayer->play();
+    gMovieNeedsIdleTime = true;
+}
+
+// Paused straight from the load, the player shows the first picture; a
+// pause right after play came before any picture and left the view black.
+void MoviePreview::showFirstPicture(const QString &path)
+{
+    if (!openSong(path))
+        return;
+    mPlayer->pause();
+    gMovieNeedsIdleTime = false;
+}
+
+// The converted file of `path` when there is one, else `path` itself.
+bool MoviePreview::openSong(const QString &path)
+{
     QString file = convertedFile(mSettings->projectFolder(), path);
     if (file.isEmpty() && QFileInfo::exists(path))
         file = path;
     if (file.isEmpty())
-        return;
+        return false;
     mSelectedItem.clear();
     mSelectedItemPath.clear();
     if (!load(file, path))
-        return;
-    mPlayer->play();
-    gMovieNeedsIdleTime = true;
+        return false;
     mSelectedItem = QFileInfo(path).fileName();
     mSelectedItemPath = path;
+    return true;
 }
 
 // Opens `file` (or `fallback` when `file` is no movie) into the view. The

@@ -37,6 +37,8 @@ public:
     void setSongSelected(std::function<QString()> songSelected) { mSongSelected = std::move(songSelected); }
 
     void playThisSong(const QString &path);
+    // The same movie stopped on its first picture.
+    void showFirstPicture(const QString &path);
     void stopPlaying();
     void resumePlaying();
     void startMovie();
@@ -81,6 +83,7 @@ signals:
 
 private:
     bool load(const QString &file, const QString &fallback);
+    bool openSong(const QString &path);
     void showPercent(int percent);
 
     SettingsModel *mSettings;

@@ -73,10 +73,7 @@ void MyController::connectMediaTree()
     connect(mWindow->mSortAction, &QAction::triggered, mDataSource, &MP3DataSource::sortData);
     connect(mDataSource, &MP3DataSource::canDeleteSelectionsChanged, mWindow->mDeleteAction, &QAction::setEnabled);
     // A movie clicked in the tree shows stopped on its first frame.
-    connect(mDataSource, &MP3DataSource::mediaSelected, mPreview, [this](const QString &path) {
-        mPreview->playThisSong(path);
-        mPreview->stopPlaying();
-    });
+    connect(mDataSource, &MP3DataSource::mediaSelected, mPreview, &MoviePreview::showFirstPicture);
 
     FreeSpaceBar *bar = mWindow->mFreespaceProgressIndicator;
     QLabel *missing = mWindow->mMissingItems;

@@ -10,6 +10,8 @@
 #include "media/MediaTree.h"
 #include "media/SimpleTreeNode.h"
 #include "media/TreeFile.h"
+#include "media/ui/MP3DataSource.h"
+#include "media/ui/MP3OutlineView.h"
 #include "platform/MountPoints.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
@@ -26,6 +28,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
 
 class TestPreview : public QObject
 {
@@ -284,6 +289,24 @@ private slots:
         QCOMPARE(table()->currentIndex().row(), 2);
         QCOMPARE(mController->songs()->data(mController->songs()->index(1), Qt::DisplayRole).toString(),
             QStringLiteral("x"));
+    }
+
+    // A movie selected in the tree shows its first picture, stopped: not a
+    // black view until Play.
+    void aSelectedMovieShowsItsFirstPicture()
+    {
+        QVideoSink *sink = mWindow->mPreviewPane->movieView->videoSink();
+        QImage shown;
+        connect(sink, &QVideoSink::videoFrameChanged, this, [&shown](const QVideoFrame &frame) {
+            if (frame.isValid())
+                shown = frame.toImage();
+        });
+        emit mController->dataSource()->mediaSelected(Fixtures::plainColourMp4(QStringLiteral("red")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !shown.isNull() && qRed(shown.pixel(shown.width() / 2, shown.height() / 2)) > 200, 20000);
+        const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);
+        QVERIFY2(qGreen(middle) < 60 && qBlue(middle) < 60, qPrintable(QString::number(middle, 16)));
+        QVERIFY(!preview()->isPlaying());
     }
 
     void clickShowsDoubleClickPlays()
