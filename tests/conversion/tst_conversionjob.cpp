@@ -1,5 +1,6 @@
 #include "authoring/ImageJob.h"
 #include "common/Fixtures.h"
+#include "common/TestFiles.h"
 #include "common/TestProject.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/MovieSelection.h"
@@ -22,14 +23,6 @@ namespace {
 
 // The format of vcdNTSC(), for choosing what it converts.
 constexpr bool kVCD = true;
-
-// Marks the project's converted files stale, as a confirmed setting change does.
-void markMPEGsStale(const QString &folder)
-{
-    SettingsModel model;
-    model.setProjectFolder(folder);
-    Preferences(&model).deleteMPEGs();
-}
 
 // A project folder whose name a shell would mangle.
 QString awkwardProject(const QTemporaryDir &root)
@@ -117,7 +110,7 @@ private slots:
         QFETCH(QString, video);
         QTemporaryDir root;
         const QString project = awkwardProject(root);
-        markMPEGsStale(project);
+        TestFiles::markMPEGsStale(project);
         ConversionJob job(project, discSettings(vcd, pal));
         QSignalSpy finished(&job, &ConversionJob::finished);
         QSignalSpy audioMovies(&job, &ConversionJob::audioMovieChanged);
@@ -298,7 +291,7 @@ private slots:
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("an older conversion");
         older.close();
-        markMPEGsStale(project.path());
+        TestFiles::markMPEGsStale(project.path());
 
         ConversionJob job(project.path(), vcdNTSC());
         bool secondSoundReady = false;
@@ -342,7 +335,7 @@ private slots:
         QVERIFY(QFileInfo(mpg).size() > 0);
 
         QVERIFY(MovieSelection::select(media, project.path(), kVCD).workList.isEmpty());
-        markMPEGsStale(project.path());
+        TestFiles::markMPEGsStale(project.path());
         QCOMPARE(MovieSelection::select(media, project.path(), kVCD).workList, QStringList { movie });
         Preferences::setValidMPEGs(project.path());
         setTime(mpg, 1700000000);
@@ -363,7 +356,7 @@ private slots:
         notes.close();
         const QString soundOnly = Fixtures::soundOnlyM4a();
         const QString good = Fixtures::noSoundMp4();
-        markMPEGsStale(project.path());
+        TestFiles::markMPEGsStale(project.path());
 
         ConversionJob job(project.path(), vcdNTSC());
         const ConversionReport report = job.run({ notAMovie, soundOnly, good });
@@ -393,7 +386,7 @@ private slots:
         QFETCH(QString, playlist);
         QVERIFY(!playlist.isEmpty());
         QTemporaryDir project;
-        markMPEGsStale(project.path());
+        TestFiles::markMPEGsStale(project.path());
         ConversionJob job(project.path(), vcdNTSC());
         const ConversionReport report = job.run({ playlist });
         QVERIFY(report.converted.isEmpty());
@@ -412,7 +405,7 @@ private slots:
         QVERIFY(!movie.isEmpty());
         QVERIFY(Fixtures::probe(movie, QStringLiteral("format=duration")).toDouble() > 35000);
         QTemporaryDir project;
-        markMPEGsStale(project.path());
+        TestFiles::markMPEGsStale(project.path());
         ConversionJob job(project.path(), vcdNTSC());
         const ConversionReport report = job.run({ movie });
         QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
@@ -425,7 +418,7 @@ private slots:
     void anEmptyWorkListEndsAtOnce()
     {
         QTemporaryDir project;
-        markMPEGsStale(project.path());
+        TestFiles::markMPEGsStale(project.path());
         ConversionJob job(project.path(), vcdNTSC());
         QSignalSpy finished(&job, &ConversionJob::finished);
         QVERIFY(job.run({}).succeeded());

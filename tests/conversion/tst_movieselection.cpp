@@ -1,3 +1,4 @@
+#include "common/TestFiles.h"
 #include "conversion/MovieSelection.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
@@ -15,14 +16,6 @@ namespace {
 // The disc's format names only the intermediate video file (base.m1v or
 // base.m2v); no case here depends on it.
 constexpr bool kVCD = true;
-
-// Marks the project's converted files stale, as a confirmed setting change does.
-void markMPEGsStale(const QString &folder)
-{
-    SettingsModel model;
-    model.setProjectFolder(folder);
-    Preferences(&model).deleteMPEGs();
-}
 
 void writeFile(const QString &path)
 {
@@ -79,7 +72,7 @@ private slots:
             setTime(mpg, mpgTime);
         }
         if (marker)
-            markMPEGsStale(project.path());
+            TestFiles::markMPEGsStale(project.path());
         QCOMPARE(MovieSelection::needsConverting(movie, mpg, marker), expected);
         QCOMPARE(MovieSelection::select({ movie }, project.path(), kVCD).workList.size(), expected ? 1 : 0);
     }
@@ -197,7 +190,7 @@ private slots:
     {
         QTemporaryDir project;
         QVERIFY(Preferences::getValidMPEGs(project.path()));
-        markMPEGsStale(project.path());
+        TestFiles::markMPEGsStale(project.path());
         QVERIFY(QFile::exists(project.filePath(QStringLiteral("Kestrin.invalidmpegs"))));
         QVERIFY(!Preferences::getValidMPEGs(project.path()));
         Preferences::setValidMPEGs(project.path());

@@ -1,3 +1,4 @@
+#include "common/TestFiles.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/Multiplexer.h"
 #include "platform/PrivateTempDir.h"
@@ -8,13 +9,6 @@
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 bool noLinksLeft()
 {
@@ -83,10 +77,10 @@ private slots:
     {
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(QStringLiteral("/movies/clip.mov"), project.path(), true);
-        writeFile(files.video, QByteArray(20000, 'v'));
-        writeFile(files.mp2, QByteArray(20000, 'a'));
-        writeFile(files.wav, QByteArray(100, 'w'));
-        writeFile(files.mpg, QByteArray("an older conversion"));
+        QVERIFY(TestFiles::write(files.video, QByteArray(20000, 'v')));
+        QVERIFY(TestFiles::write(files.mp2, QByteArray(20000, 'a')));
+        QVERIFY(TestFiles::write(files.wav, QByteArray(100, 'w')));
+        QVERIFY(TestFiles::write(files.mpg, QByteArray("an older conversion")));
         const std::atomic_bool stop = false;
         const StepResult result = Multiplexer::combine(files, 1, &stop);
         QCOMPARE(result.status, StepResult::Status::Failed);
@@ -101,9 +95,9 @@ private slots:
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(QStringLiteral("/movies/clip.mov"), project.path(), false);
         QCOMPARE(QFileInfo(files.video).suffix(), QStringLiteral("m2v"));
-        writeFile(files.video, QByteArray(20000, 'v'));
-        writeFile(files.mp2, QByteArray(20000, 'a'));
-        writeFile(files.mpg, QByteArray("an older conversion"));
+        QVERIFY(TestFiles::write(files.video, QByteArray(20000, 'v')));
+        QVERIFY(TestFiles::write(files.mp2, QByteArray(20000, 'a')));
+        QVERIFY(TestFiles::write(files.mpg, QByteArray("an older conversion")));
         const std::atomic_bool stop = true;
         QCOMPARE(Multiplexer::combine(files, 4, &stop).status, StepResult::Status::Stopped);
         QVERIFY(QDir(project.path()).isEmpty());

@@ -1,3 +1,4 @@
+#include "common/TestFiles.h"
 #include "media/CompilationFile.h"
 #include "media/TreeFile.h"
 #include "platform/PropertyList.h"
@@ -12,18 +13,6 @@ namespace {
 QVariantMap group(const QString &name, const QVariantList &entries)
 {
     return { { QStringLiteral("Group"), name }, { QStringLiteral("Entries"), entries } };
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -114,13 +103,13 @@ private slots:
     void savingOverAReadOnlyFileMakesItOwnerWritableOnly()
     {
         const QString path = mDir.filePath(QStringLiteral("readonly.cd3"));
-        QVERIFY(writeBytes(path, "old"));
+        QVERIFY(TestFiles::write(path, "old"));
         const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
         QVERIFY(QFile::setPermissions(path, readOnly));
         const auto tree = SimpleTreeNode::treeFromDictionary(group(QStringLiteral("New"), {}));
         QString error;
         QVERIFY2(CompilationFile::write(path, tree.get(), &error), qPrintable(error));
-        QCOMPARE(readBytes(path), CompilationFile::printTree(tree.get()));
+        QCOMPARE(TestFiles::read(path), CompilationFile::printTree(tree.get()));
         QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
             readOnly | QFileDevice::WriteOwner);
     }
@@ -152,7 +141,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const QString path = mDir.filePath(QStringLiteral("bad.cd3"));
-        QVERIFY(writeBytes(path, bytes));
+        QVERIFY(TestFiles::write(path, bytes));
         const CompilationFile::ReadResult read = CompilationFile::read(path);
         QVERIFY(!read.ok());
         QVERIFY(!read.error.isEmpty());
@@ -173,7 +162,7 @@ private slots:
         // A project's tree file is a compilation in XML.
         const QVariantMap dictionary = group(QStringLiteral("Media"), { QStringLiteral("/a.mov") });
         const QString path = mDir.filePath(QStringLiteral("Kestrin.tree"));
-        QVERIFY(writeBytes(path, PropertyList::toXml(dictionary)));
+        QVERIFY(TestFiles::write(path, PropertyList::toXml(dictionary)));
         const CompilationFile::ReadResult read = CompilationFile::read(path);
         QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(TreeFile::treeToDictionary(read.tree.get()), dictionary);

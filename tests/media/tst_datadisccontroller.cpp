@@ -4,6 +4,7 @@
 #include "common/Fixtures.h"
 #include "common/IsoInfo.h"
 #include "common/TestDoubleRecorder.h"
+#include "common/TestFiles.h"
 #include "media/CompilationFile.h"
 #include "media/MediaTree.h"
 #include "media/TreeFile.h"
@@ -43,12 +44,6 @@ bool makeSparseFile(const QString &path, qint64 size)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.resize(size);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void clickButton(QMessageBox *sheet, QMessageBox::StandardButton button)
@@ -225,7 +220,7 @@ private slots:
         sortedListing.sort();
         QCOMPARE(sortedListing, expectedListing);
         for (auto entry = expected.cbegin(); entry != expected.cend(); ++entry)
-            QVERIFY2(IsoInfo::extract(iso, entry.key()) == readBytes(entry.value()), qPrintable(entry.key()));
+            QVERIFY2(IsoInfo::extract(iso, entry.key()) == TestFiles::read(entry.value()), qPrintable(entry.key()));
     }
 
     void aCompilationTooBigForTheMediumIsNotBurned()
@@ -307,7 +302,8 @@ private slots:
         QCOMPARE(dataDisc()->savePanel()->directory().absolutePath(), QDir::homePath());
         QVERIFY(chooseInPanel(dataDisc()->savePanel(), mDir.filePath(QStringLiteral("mix"))));
         QTRY_VERIFY(!dataDisc()->savePanel());
-        QCOMPARE(readBytes(mDir.filePath(QStringLiteral("mix.cd3"))), CompilationFile::printTree(tree()->treeData()));
+        QCOMPARE(
+            TestFiles::read(mDir.filePath(QStringLiteral("mix.cd3"))), CompilationFile::printTree(tree()->treeData()));
         QCOMPARE(header(), QStringLiteral("mix"));
         mApp->window->mSaveCompilationAction->trigger();
         QVERIFY(chooseInPanel(dataDisc()->savePanel(), mDir.filePath(QStringLiteral("MIX2.CD3"))));

@@ -1,3 +1,4 @@
+#include "common/TestFiles.h"
 #include "media/MediaTree.h"
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
@@ -16,18 +17,6 @@ namespace {
 QVariantMap group(const QString &name, const QVariantList &entries)
 {
     return { { QStringLiteral("Group"), name }, { QStringLiteral("Entries"), entries } };
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray binaryForm(const QByteArray &xml)
@@ -92,7 +81,7 @@ private slots:
         SimpleTreeNode::dataOf(folder)->setIsExpandable(false);
         QVERIFY(tree.saveToFile(treePath()));
 
-        const QByteArray xml = readBytes(treePath());
+        const QByteArray xml = TestFiles::read(treePath());
         QVERIFY(xml.startsWith("<?xml"));
         QVERIFY(xml.contains("<plist version=\"1.0\">"));
         const PropertyList::ReadResult read = PropertyList::parse(xml);
@@ -124,7 +113,7 @@ private slots:
     void readsEveryEncoding()
     {
         QFETCH(QByteArray, bytes);
-        QVERIFY(writeBytes(treePath(), bytes));
+        QVERIFY(TestFiles::write(treePath(), bytes));
         MediaTree tree;
         QSignalSpy replaced(&tree, &MediaTree::treeReplaced);
         QVERIFY(tree.loadFromFile(treePath()));
@@ -163,17 +152,17 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QVariantMap, loaded);
-        QVERIFY(writeBytes(treePath(), bytes));
+        QVERIFY(TestFiles::write(treePath(), bytes));
         MediaTree tree;
         expectWarningNaming(treePath());
         QVERIFY(!tree.loadFromFile(treePath()));
         QCOMPARE(TreeFile::treeToDictionary(tree.treeData()), loaded);
-        QCOMPARE(readBytes(treePath()), bytes);
+        QCOMPARE(TestFiles::read(treePath()), bytes);
 
         const QString aside = treePath() + QStringLiteral(".bad");
         expectWarningNaming(aside);
         QVERIFY(tree.saveToFile(treePath()));
-        QCOMPARE(readBytes(aside), bytes);
+        QCOMPARE(TestFiles::read(aside), bytes);
         QCOMPARE(PropertyList::readFile(treePath()).value.toMap(), loaded);
 
         // Once kept, the next saves write as usual.
@@ -183,20 +172,20 @@ private slots:
 
     void anEarlierBadFileIsNotReplaced()
     {
-        QVERIFY(writeBytes(treePath() + QStringLiteral(".bad"), "first"));
-        QVERIFY(writeBytes(treePath(), "second"));
+        QVERIFY(TestFiles::write(treePath() + QStringLiteral(".bad"), "first"));
+        QVERIFY(TestFiles::write(treePath(), "second"));
         MediaTree tree;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("."));
         tree.loadFromFile(treePath());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("."));
         QVERIFY(tree.saveToFile(treePath()));
-        QCOMPARE(readBytes(treePath() + QStringLiteral(".bad")), QByteArray("first"));
-        QCOMPARE(readBytes(treePath() + QStringLiteral(".bad-2")), QByteArray("second"));
+        QCOMPARE(TestFiles::read(treePath() + QStringLiteral(".bad")), QByteArray("first"));
+        QCOMPARE(TestFiles::read(treePath() + QStringLiteral(".bad-2")), QByteArray("second"));
     }
 
     void aCleanFileIsNotKeptAside()
     {
-        QVERIFY(writeBytes(treePath(), PropertyList::toXml(group("R", {}))));
+        QVERIFY(TestFiles::write(treePath(), PropertyList::toXml(group("R", {}))));
         MediaTree tree;
         QVERIFY(tree.loadFromFile(treePath()));
         QVERIFY(tree.saveToFile(treePath()));
@@ -225,7 +214,7 @@ private slots:
     void largeAndDeepTreesGoThroughTheFile()
     {
         const QVariantMap dictionary = deepDictionary(100, 100);
-        QVERIFY(writeBytes(treePath(), PropertyList::toXml(dictionary)));
+        QVERIFY(TestFiles::write(treePath(), PropertyList::toXml(dictionary)));
         MediaTree tree;
         QVERIFY(tree.loadFromFile(treePath()));
         QStringList files;

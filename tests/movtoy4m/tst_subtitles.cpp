@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestFiles.h"
 #include "conversion/ConversionJob.h"
 #include "platform/CharsetDetector.h"
 #include "platform/LanguageCodes.h"
@@ -17,13 +18,6 @@ namespace {
 
 // "Ça déjà été" and the like, as a Latin-1 file holds them.
 const QString kAccented = QStringLiteral("Ça déjà été, naïve señor");
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // One cue from 0.5 s to 2.5 s, in Latin-1.
 QByteArray latin1Srt(const QString &text)
@@ -83,8 +77,10 @@ class TestSubtitles : public QObject
         QFile::remove(movie);
         if (!QFile::copy(Fixtures::tinyClip(QStringLiteral("3")), movie))
             return {};
-        for (const QString &file : subtitleFiles)
-            writeFile(mFolder.filePath(file), latin1Srt(file));
+        for (const QString &file : subtitleFiles) {
+            if (!TestFiles::write(mFolder.filePath(file), latin1Srt(file)))
+                return {};
+        }
         return movie;
     }
 
@@ -133,8 +129,8 @@ private slots:
     {
         const QString english = mFolder.filePath(QStringLiteral("stream.eng.srt"));
         const QString german = mFolder.filePath(QStringLiteral("stream.ger.srt"));
-        writeFile(english, latin1Srt(QStringLiteral("Hello")));
-        writeFile(german, latin1Srt(QStringLiteral("Grüß Gott")));
+        QVERIFY(TestFiles::write(english, latin1Srt(QStringLiteral("Hello"))));
+        QVERIFY(TestFiles::write(german, latin1Srt(QStringLiteral("Grüß Gott"))));
         const QString movie = Fixtures::make(QStringLiteral("subtitle_streams.mkv"),
             { QStringLiteral("-i"), Fixtures::tinyClip(QStringLiteral("3")), QStringLiteral("-sub_charenc"),
                 QStringLiteral("ISO-8859-1"), QStringLiteral("-i"), english, QStringLiteral("-sub_charenc"),
@@ -172,7 +168,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         const QString path = mFolder.filePath(QStringLiteral("charset.srt"));
-        writeFile(path, bytes);
+        QVERIFY(TestFiles::write(path, bytes));
         SubtitleReader reader;
         QString error;
         QVERIFY2(reader.read({ SubtitleSource::Kind::File, path, -1, {} }, &error), qPrintable(error));
@@ -207,7 +203,7 @@ private slots:
         QTemporaryDir movies;
         const QString movie = movies.filePath(QStringLiteral("film.mp4"));
         QVERIFY(QFile::copy(source, movie));
-        writeFile(movies.filePath(QStringLiteral("film.srt")), latin1Srt(kAccented));
+        QVERIFY(TestFiles::write(movies.filePath(QStringLiteral("film.srt")), latin1Srt(kAccented)));
 
         QByteArray frames[2][2]; // [subtitles off, on][before the cue, during it]
         for (int on = 0; on < 2; ++on) {

@@ -1,4 +1,5 @@
 #include "common/IsoInfo.h"
+#include "common/TestFiles.h"
 #include "platform/BurnSession.h"
 #include "platform/DRBurn.h"
 #include "platform/DRDevice.h"
@@ -16,18 +17,12 @@
 namespace {
 const QString kVolumeName = QStringLiteral("Sonabel CD 2024123235959");
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 }
 
 // A compilation as the data disc makes it: the volume folder holding the
 // root group, with movies and a sub-group.
-class TestFolderTrack : public QObject {
+class TestFolderTrack : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir mDir;
@@ -36,10 +31,11 @@ class TestFolderTrack : public QObject {
     std::shared_ptr<DRFolder> makeTree()
     {
         const QByteArray big(3 * 1024 * 1024 + 17, 'm');
-        writeFile(mDir.filePath(QStringLiteral("A long movie name, café.mov")), big);
-        writeFile(mDir.filePath(QStringLiteral("short.mpg")), "tiny");
         QDir(mDir.path()).mkdir(QStringLiteral("other"));
-        writeFile(mDir.filePath(QStringLiteral("other/short.mpg")), "another tiny");
+        if (!TestFiles::write(mDir.filePath(QStringLiteral("A long movie name, café.mov")), big)
+            || !TestFiles::write(mDir.filePath(QStringLiteral("short.mpg")), "tiny")
+            || !TestFiles::write(mDir.filePath(QStringLiteral("other/short.mpg")), "another tiny"))
+            return nullptr;
 
         auto root = DRFolder::virtualFolderWithName(kVolumeName);
         auto group = DRFolder::virtualFolderWithName(QStringLiteral("My Movies"));
@@ -55,8 +51,8 @@ class TestFolderTrack : public QObject {
         return root;
     }
 
-    DiscJobResult burn(const std::shared_ptr<DRDevice>& device, const std::shared_ptr<DRFolder>& root,
-        const QString& imageFile = QString())
+    DiscJobResult burn(const std::shared_ptr<DRDevice> &device, const std::shared_ptr<DRFolder> &root,
+        const QString &imageFile = QString())
     {
         auto burnObject = std::make_shared<DRBurn>(device);
         burnObject->setImageFile(imageFile);
@@ -64,7 +60,7 @@ class TestFolderTrack : public QObject {
         return session.run();
     }
 
-    void verifyJolietImage(const QString& iso)
+    void verifyJolietImage(const QString &iso)
     {
         const QString description = IsoInfo::description(iso);
         QVERIFY2(description.contains(QStringLiteral("Joliet with UCS")), qPrintable(description));
@@ -88,6 +84,7 @@ private slots:
     void aJolietFolderTrackHoldsTheFilesUnderTheirNames()
     {
         auto root = makeTree();
+        QVERIFY(root);
         root->setExplicitFilesystemMask(DRFSObject::Joliet);
         const QString iso = mDir.filePath(QStringLiteral("compilation.iso"));
         const DiscJobResult result = burn(DRDevice::discImageFileDevice(), root, iso);
@@ -99,6 +96,7 @@ private slots:
     void withoutTheJolietMaskTheImageHasRockRidgeNamesOnly()
     {
         auto root = makeTree();
+        QVERIFY(root);
         const QString iso = mDir.filePath(QStringLiteral("plain.iso"));
         const DiscJobResult result = burn(DRDevice::discImageFileDevice(), root, iso);
         QVERIFY2(result.succeeded(), qPrintable(result.message));
@@ -124,6 +122,7 @@ private slots:
         // libburn's pseudo-drive on a file stands in for a physical recorder,
         // which these machines lack; the writing path is libburn's own.
         auto root = makeTree();
+        QVERIFY(root);
         root->setExplicitFilesystemMask(DRFSObject::Joliet);
         const QString iso = mDir.filePath(QStringLiteral("libburn.iso"));
         auto device = std::make_shared<LibburnDevice>(

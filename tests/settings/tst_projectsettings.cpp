@@ -1,3 +1,4 @@
+#include "common/TestFiles.h"
 #include "movtoy4m/VideoSettings.h"
 #include "platform/PropertyList.h"
 #include "settings/Preferences.h"
@@ -9,12 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -105,7 +100,7 @@ private slots:
 
         mPrefs->projectSettingsLoad(mFolder.path());
         QCOMPARE(mModel->encoder(), shown);
-        QCOMPARE(readBytes(settingsPath()), original);
+        QCOMPARE(TestFiles::read(settingsPath()), original);
 
         mPrefs->projectSettingsSave(mFolder.path());
         QCOMPARE(readSettingsFile(mFolder.path()).value(QStringLiteral("Encoder")), QVariant(shown));
@@ -161,7 +156,7 @@ private slots:
         mModel->setValue(QStringLiteral("TVSafe"), qlonglong(1));
         mModel->setValue(QStringLiteral("Kiosk"), qlonglong(1));
         mPrefs->projectSettingsSave(mFolder.path());
-        const QByteArray written = readBytes(settingsPath());
+        const QByteArray written = TestFiles::read(settingsPath());
         const QVariantMap file = readSettingsFile(mFolder.path());
         for (const QString &key : Preferences::defaultRecord().keys())
             QVERIFY2(file.contains(key), qPrintable(key));
@@ -172,7 +167,7 @@ private slots:
         QCOMPARE(reopened.lightness(), 40.0);
         QVERIFY(reopened.tvSafe());
         QVERIFY(reopened.kiosk());
-        QCOMPARE(readBytes(settingsPath()), written);
+        QCOMPARE(TestFiles::read(settingsPath()), written);
     }
 
     void fileLackingOnlyTheFrameSizeIsNotRewritten()
@@ -182,7 +177,7 @@ private slots:
 
         mPrefs->projectSettingsLoad(mFolder.path());
 
-        QCOMPARE(readBytes(settingsPath()), original);
+        QCOMPARE(TestFiles::read(settingsPath()), original);
         QVERIFY(!mModel->framesize());
         QCOMPARE(mModel->framesizeW(), 0);
         QCOMPARE(mModel->framesizeH(), 0);
@@ -308,7 +303,7 @@ private slots:
 
         mModel->setValue(QStringLiteral("Title"), QStringLiteral("CHANGED"));
         mPrefs->projectSettingsSave(mFolder.path());
-        QCOMPARE(readBytes(settingsPath()), bytes);
+        QCOMPARE(TestFiles::read(settingsPath()), bytes);
     }
 
     void newProjectTakesThePreferencesButKeepsTheOtherControls()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Whole files for tests to set up and look at.
+namespace TestFiles {
+
+// The file's bytes; empty when it cannot be read.
+QByteArray read(const QString &path);
+// Writes `bytes` as the whole file; false when it could not be written.
+bool write(const QString &path, const QByteArray &bytes);
+
+// Marks a project's converted files stale, as a confirmed setting change does.
+void markMPEGsStale(const QString &projectFolder);
+
+} // namespace TestFiles
