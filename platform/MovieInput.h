@@ -19,14 +19,16 @@ inline constexpr const char *kProtocols = "file";
 inline constexpr const char *kFormats = "mov,matroska,avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,dv,flv,ogg,asf,"
                                         "nut,mxf,gxf,rm,wtv,yuv4mpegpipe,ivf,vc1,wav,w64,aiff,mp3,aac,ac3,eac3,"
                                         "flac,dts";
+// The subtitle files read beside a movie.
+inline constexpr const char *kSubtitleFormats = "srt,ass,webvtt";
 
-// avformat_open_input with those limits; frees `*context` when it fails,
-// as avformat_open_input does.
-inline int open(AVFormatContext **context, const char *path)
+// avformat_open_input with those limits (`formats` the readers allowed);
+// frees `*context` when it fails, as avformat_open_input does.
+inline int open(AVFormatContext **context, const char *path, const char *formats = kFormats)
 {
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
-    av_dict_set(&options, "format_whitelist", kFormats, 0);
+    av_dict_set(&options, "format_whitelist", formats, 0);
     const int status = avformat_open_input(context, path, nullptr, &options);
     av_dict_free(&options);
     return status;

@@ -81,17 +81,14 @@ bool SoundExporter::openDecoder(QString *error)
 {
     AVStream *stream = mFile->stream(mStreamIndex);
     mFile->readOnly(mStreamIndex);
-    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (codec)
-        mCodec.reset(avcodec_alloc_context3(codec));
-    if (!mCodec || avcodec_parameters_to_context(mCodec.get(), stream->codecpar) < 0) {
+    mCodec = decoderFor(stream);
+    if (!mCodec) {
         if (error)
             *error = tr("The movie's sound format (%1) cannot be read.")
                          .arg(QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id)));
         return false;
     }
-    mCodec->pkt_timebase = stream->time_base;
-    if (avcodec_open2(mCodec.get(), codec, nullptr) < 0) {
+    if (avcodec_open2(mCodec.get(), nullptr, nullptr) < 0) {
         if (error)
             *error = tr("The movie's sound decoder could not be started.");
         return false;

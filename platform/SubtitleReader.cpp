@@ -2,6 +2,7 @@
 
 #include "platform/CharsetDetector.h"
 #include "platform/MovieFile.h"
+#include "platform/MovieInput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,13 +79,10 @@ bool SubtitleReader::openFile(const QString &path, QString *error)
     file.close();
 
     AVFormatContext *context = avformat_alloc_context();
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", "srt,ass,webvtt", 0);
-    // avformat_open_input frees the context when it fails.
-    const int status = context ? avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, &options)
-                               : AVERROR(ENOMEM);
-    av_dict_free(&options);
+    // MovieInput::open frees the context when it fails.
+    const int status = context
+        ? MovieInput::open(&context, QFile::encodeName(path).constData(), MovieInput::kSubtitleFormats)
+        : AVERROR(ENOMEM);
     if (status < 0) {
         if (error)
             *error = tr("%1 is no subtitle file that Kestrin can read.").arg(QFileInfo(path).fileName());
@@ -96,27 +94,24 @@ bool SubtitleReader::openFile(const QString &path, QString *error)
 
 bool SubtitleReader::openDecoder(const AVStream *stream, QString *error)
 {
-    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (codec)
-        mDecoder.reset(avcodec_alloc_context3(codec));
-    if (!mDecoder || avcodec_parameters_to_context(mDecoder.get(), stream->codecpar) < 0) {
+    mDecoder = decoderFor(stream);
+    if (!mDecoder) {
         if (error)
             *error = tr("The subtitle format (%1) cannot be read.")
                          .arg(QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id)));
         return false;
     }
-    mDecoder->pkt_timebase = stream->time_base;
     AVDictionary *options = nullptr;
     if (mCharset != QLatin1String("UTF-8"))
         av_dict_set(&options, "sub_charenc", mCharset.toLatin1().constData(), 0);
-    const int status = avcodec_open2(mDecoder.get(), codec, &options);
+    const int status = avcodec_open2(mDecoder.get(), nullptr, &options);
     av_dict_free(&options);
     if (status < 0) {
         if (error)
             *error = tr("The subtitles' decoder could not be started (character set %1).").arg(mCharset);
         return false;
     }
-    mOwnStyles = codec->id == AV_CODEC_ID_ASS || codec->id == AV_CODEC_ID_SSA;
+    mOwnStyles = mDecoder->codec_id == AV_CODEC_ID_ASS || mDecoder->codec_id == AV_CODEC_ID_SSA;
     if (mDecoder->subtitle_header && mDecoder->subtitle_header_size > 0)
         mHeader = QByteArray(reinterpret_cast<const char *>(mDecoder->subtitle_header), mDecoder->subtitle_header_size);
     return true;

@@ -53,22 +53,19 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(MovieFile *file, int streamIn
 bool VideoDecoder::openCodec(QString *error)
 {
     const AVCodecParameters *parameters = mStream->codecpar;
-    const AVCodec *codec = avcodec_find_decoder(parameters->codec_id);
-    if (codec)
-        mCodec.reset(avcodec_alloc_context3(codec));
-    if (!mCodec || !mPacket || !mShown || !mAhead || avcodec_parameters_to_context(mCodec.get(), parameters) < 0) {
+    mCodec = decoderFor(mStream);
+    if (!mCodec || !mPacket || !mShown || !mAhead) {
         if (error)
             *error = QCoreApplication::translate("VideoDecoder", "The movie's picture format (%1) cannot be read.")
                          .arg(QString::fromLatin1(avcodec_get_name(parameters->codec_id)));
         return false;
     }
-    mCodec->pkt_timebase = mStream->time_base;
     // Pictures grow on the way through some streams; none may outgrow the limit.
     mCodec->max_pixels = MovieFile::kMaxPixels;
     const bool large = int64_t(parameters->width) * parameters->height >= kThreadedPictureArea;
     mCodec->thread_count = large ? kDecoderThreads : 1;
     mCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    if (avcodec_open2(mCodec.get(), codec, nullptr) < 0) {
+    if (avcodec_open2(mCodec.get(), nullptr, nullptr) < 0) {
         if (error)
             *error = QCoreApplication::translate("VideoDecoder", "The movie's picture decoder could not be started.");
         return false;
@@ -179,7 +176,7 @@ bool VideoDecoder::decodeAhead()
 
 // Once one picture has gone through the deinterlacer, every later one does,
 // so none overtakes the picture it holds back.
-bool VideoDecoder::deinterlaces(const AVFrame* picture)
+bool VideoDecoder::deinterlaces(const AVFrame *picture)
 {
     if (!mDeinterlacer && mDeinterlace && Deinterlacer::isInterlaced(picture, mStream->codecpar->field_order))
         mDeinterlacer = std::make_unique<Deinterlacer>(mStream->time_base);

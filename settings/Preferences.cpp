@@ -233,6 +233,7 @@ void Preferences::prefsLoad()
     loadDataDiscPrefs();
     loadEncoderPref();
     loadLanguagePrefs();
+    prefsDiscMinutesStored = storedDiscMinutes();
 
     if (prefsAppleDRStored + prefsCdrdaoStored != 1) {
         prefsAppleDRStored = 1;
@@ -303,7 +304,6 @@ void Preferences::loadLanguagePrefs()
 {
     PreferredAudioLanguages = UserDefaults::value(QStringLiteral("PreferredAudioLanguages")).toString();
     PreferredSubtitleLanguages = UserDefaults::value(QStringLiteral("PreferredSubtitleLanguages")).toString();
-    prefsDiscMinutesStored = storedDiscMinutes();
 }
 
 // Absent or not a size CDs come in: the common disc.

@@ -46,6 +46,16 @@ void exclusive(QObject *owner, QAbstractButton *a, QAbstractButton *b)
     group->addButton(b);
 }
 
+// A field for a list of language codes, named after its preference key.
+QLineEdit *languagesField(const QString &key, const QString &example, const QString &toolTip)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(key);
+    field->setPlaceholderText(example);
+    field->setToolTip(toolTip);
+    return field;
+}
+
 } // namespace
 
 PreferencesWindow::PreferencesWindow(Preferences *preferences, QWidget *parent)
@@ -150,18 +160,12 @@ QWidget *PreferencesWindow::makeDiscSizeGroup()
 QWidget *PreferencesWindow::makeLanguagesGroup()
 {
     auto *group = new QGroupBox(tr("Movies in several languages"));
-    prefsAudioLanguagesField = new QLineEdit;
-    prefsAudioLanguagesField->setObjectName(QStringLiteral("PreferredAudioLanguages"));
-    prefsAudioLanguagesField->setPlaceholderText(tr("e.g. deu, eng"));
-    prefsAudioLanguagesField->setToolTip(tr("Language codes in order of preference. A movie with several sound tracks "
-                                            "gives the disc the first track in one of them; otherwise the track "
-                                            "marked default."));
-    prefsSubtitleLanguagesField = new QLineEdit;
-    prefsSubtitleLanguagesField->setObjectName(QStringLiteral("PreferredSubtitleLanguages"));
-    prefsSubtitleLanguagesField->setPlaceholderText(tr("e.g. eng"));
-    prefsSubtitleLanguagesField->setToolTip(tr("When a project burns in subtitles: of several (movie.eng.srt, "
-                                               "movie.deu.srt, or streams in the movie), the first in one of these "
-                                               "languages."));
+    prefsAudioLanguagesField = languagesField(QStringLiteral("PreferredAudioLanguages"), tr("e.g. deu, eng"),
+        tr("Language codes in order of preference. A movie with several sound tracks gives the disc the first track "
+           "in one of them; otherwise the track marked default."));
+    prefsSubtitleLanguagesField = languagesField(QStringLiteral("PreferredSubtitleLanguages"), tr("e.g. eng"),
+        tr("When a project burns in subtitles: of several (movie.eng.srt, movie.deu.srt, or streams in the movie), "
+           "the first in one of these languages."));
     auto *form = new QFormLayout(group);
     form->addRow(tr("Sound track lan&guages:"), prefsAudioLanguagesField);
     form->addRow(tr("S&ubtitle languages:"), prefsSubtitleLanguagesField);

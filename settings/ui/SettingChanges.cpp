@@ -155,38 +155,35 @@ void SettingChanges::fitToDisc()
     mFitting = true;
     const QStringList movies = ImageJob::mediaList(*mMediaTree);
     const int minutes = mPreferences->prefsIntForKey(QStringLiteral("prefsDiscMinutesStored"));
-    auto fit = std::make_shared<DiscCapacity::Fit>();
-    auto count = std::make_shared<int>(0);
+    auto result = std::make_shared<std::pair<DiscCapacity::Fit, int>>(); // the fit and the movies counted
     // Opening every movie of a long list takes a while.
-    QThread *worker = QThread::create([movies, minutes, fit, count] {
+    QThread *worker = QThread::create([movies, minutes, result] {
         const QList<DiscCapacity::Track> tracks = DiscCapacity::movieTracks(movies);
-        *count = int(tracks.size());
-        *fit = DiscCapacity::fitBitRate(tracks, minutes);
+        *result = { DiscCapacity::fitBitRate(tracks, minutes), int(tracks.size()) };
     });
-    connect(
-        worker, &QThread::finished, this, [this, fit, count] { fitToDiscDidEnd(fit->videoRate, fit->fits, *count); });
+    connect(worker, &QThread::finished, this,
+        [this, result, minutes] { fitToDiscDidEnd(result->first, result->second, minutes); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }
 
-void SettingChanges::fitToDiscDidEnd(int videoRate, bool fits, int movies)
+void SettingChanges::fitToDiscDidEnd(const DiscCapacity::Fit &fit, int movies, int minutes)
 {
     mFitting = false;
     if (movies == 0) {
         QApplication::beep();
         return;
     }
-    if (!fits) {
-        const int minutes = mPreferences->prefsIntForKey(QStringLiteral("prefsDiscMinutesStored"));
+    if (!fit.fits) {
         MessageSheet::make(mPanel->window(), QStringLiteral("mNoFitSheet"), tr("The movies do not fit on one disc"),
             tr("Even at %1 kbit/s the movies of the tree need more than a %2-minute CD holds. Put some of them on "
                "another disc.")
-                .arg(videoRate)
+                .arg(fit.videoRate)
                 .arg(minutes))
             ->open();
         return;
     }
-    mPanel->offerBitRate(videoRate);
+    mPanel->offerBitRate(fit.videoRate);
 }
 
 void SettingChanges::togglePrefsDrawer()

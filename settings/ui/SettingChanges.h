@@ -1,5 +1,7 @@
 #pragma once
 
+#include "authoring/DiscCapacity.h"
+
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -48,7 +50,8 @@ private:
     void applyChange(const QString &key, const QVariant &value);
     void putBack(const QString &key);
     void askToMakeMPEGsStale();
-    void fitToDiscDidEnd(int videoRate, bool fits, int movies);
+    // `minutes`: the CD the fit was worked out for.
+    void fitToDiscDidEnd(const DiscCapacity::Fit &fit, int movies, int minutes);
 
     SettingsModel *mSettings;
     Preferences *mPreferences;
