@@ -106,7 +106,8 @@ void MyController::awakeFromNib()
         mWindow->mMenuTabView, mWindow->mSettingsDrawer, this);
 }
 
-void MyController::applicationDidFinishLaunching(const QString &projectFolder, const QStringList &media)
+void MyController::applicationDidFinishLaunching(
+    const QString &projectFolder, const QStringList &media, const QStringList &namesNotUtf8)
 {
     mMediaGivenAtStart = media;
     mProjectFolder.releaseLock();
@@ -115,6 +116,18 @@ void MyController::applicationDidFinishLaunching(const QString &projectFolder, c
         mWindow->move(screen->availableGeometry().center() - mWindow->rect().center());
     mWindow->show();
     mWindow->raise();
+    if (namesNotUtf8.isEmpty()) {
+        openProjectGivenAtStart(projectFolder);
+        return;
+    }
+    QMessageBox *alert = MessageSheet::make(mWindow, QStringLiteral("mNamesNotUtf8Alert"),
+        tr("Some names given to Kestrin cannot be used."), namesNotUtf8.join(QLatin1Char('\n')));
+    connect(alert, &QDialog::finished, this, [this, projectFolder] { openProjectGivenAtStart(projectFolder); });
+    alert->open();
+}
+
+void MyController::openProjectGivenAtStart(const QString &projectFolder)
+{
     if (projectFolder.isEmpty()) {
         setProjectFolder();
     } else if (ProjectFolder::isProjectFolder(projectFolder)) {
@@ -305,7 +318,21 @@ void MyController::openProject(const QString &chosenFolder)
     if (std::exchange(mFirstTime, false))
         startPreviewOfProject(false);
     emit projectOpened(folder, false, false);
+    if (!mPreferences->settingsRefusal().isEmpty())
+        showSettingsRefusal();
     addMediaGivenAtStart();
+}
+
+// The project is open without a settings record, so nothing overwrites the
+// file the person may want to correct.
+void MyController::showSettingsRefusal()
+{
+    MessageSheet::make(mWindow, QStringLiteral("mSettingsRefusedAlert"), tr("The project's settings cannot be used."),
+        mPreferences->settingsRefusal() + QStringLiteral("\n\n")
+            + tr("Kestrin leaves the file as it is and does not save this project's settings while it is open. "
+                 "Correct the value in the file, or remove the file to start from the defaults, then open the "
+                 "project again."))
+        ->open();
 }
 
 void MyController::addMediaGivenAtStart()

@@ -38,8 +38,10 @@ public:
     // Shows the window, then opens `projectFolder` when it is a project
     // folder, else the select-project panel.
     // `media`: movies and folders to add to the project once one is open,
-    // as if dropped at the top level of its tree.
-    void applicationDidFinishLaunching(const QString &projectFolder = QString(), const QStringList &media = {});
+    // as if dropped at the top level of its tree. `namesNotUtf8`: what was
+    // given but cannot be used, told first.
+    void applicationDidFinishLaunching(
+        const QString &projectFolder = QString(), const QStringList &media = {}, const QStringList &namesNotUtf8 = {});
 
     void setProjectFolder();
     void menuNew();
@@ -92,7 +94,9 @@ private:
     void showSelectPanelAgain();
     void createProject(const QString &path);
     void openProject(const QString &folder);
+    void openProjectGivenAtStart(const QString &projectFolder);
     void showInUseAlert(const QString &folder);
+    void showSettingsRefusal();
     void askQuitDuringBurn();
     void quitDuringBurnDidEnd(int returnCode);
     void quitNow();

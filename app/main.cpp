@@ -1,13 +1,16 @@
 #include "app/KestrinApp.h"
 #include "app/MyController.h"
+#include "platform/PathNames.h"
 #include "platform/PrivateTempDir.h"
 #include "platform/TerminationSignals.h"
 #include "settings/ProjectFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -57,12 +60,24 @@ int main(int argc, char *argv[])
         controller, &MyController::quitRequested, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(&stopSignals, &TerminationSignals::received, controller, &MyController::menuQuit);
     // What a file manager hands over: movies, or a project folder first.
+    // Names that are not UTF-8 cannot be held as text: they are told, not
+    // taken.
     QStringList media;
-    for (const QString &path : parser.positionalArguments())
-        media << QFileInfo(path).absoluteFilePath();
+    QStringList namesNotUtf8;
+    QSet<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.insert(argv[i]);
+        if (!PathNames::isUtf8(argv[i]))
+            namesNotUtf8 << PathNames::notUtf8Text(argv[i]);
+    }
+    for (const QString &path : parser.positionalArguments()) {
+        if (arguments.contains(QFile::encodeName(path)))
+            media << QFileInfo(path).absoluteFilePath();
+    }
     const QString projectFolder
         = !media.isEmpty() && ProjectFolder::isProjectFolder(media.first()) ? media.takeFirst() : QString();
-    QTimer::singleShot(0, controller,
-        [controller, projectFolder, media] { controller->applicationDidFinishLaunching(projectFolder, media); });
+    QTimer::singleShot(0, controller, [controller, projectFolder, media, namesNotUtf8] {
+        controller->applicationDidFinishLaunching(projectFolder, media, namesNotUtf8);
+    });
     return app.exec();
 }

@@ -25,6 +25,21 @@ public:
     static constexpr qint64 kFirstTrackSectors = 600;
     // Sound as the disc carries it, kbit/s.
     static constexpr int kAudioBitRate = 224;
+    // MPEG-1's constrained parameters, which the decoder of every Video CD
+    // player is built for, end at 1856 kbit/s of video.
+    static constexpr int kMaxVCDVideoBitRate = 1856;
+
+    // The video bit rates in kbit/s that a disc of the format allows; a
+    // setting of 0 stands for the format's standard rate instead.
+    struct BitRates
+    {
+        int lowest = 0;
+        int highest = 0;
+    };
+    static BitRates videoBitRates(bool formatVCD);
+    // For a person: why the video bit rate setting `rate` does not suit the
+    // format, naming the rate and the limit; empty when it does.
+    static QString bitRateProblem(qlonglong rate, bool formatVCD);
 
     struct Estimate
     {

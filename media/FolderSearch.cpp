@@ -1,6 +1,7 @@
 #include "media/FolderSearch.h"
 
 #include "media/MovieExtensions.h"
+#include "platform/PathNames.h"
 
 #include <QFile>
 #include <QThread>
@@ -143,7 +144,11 @@ int FolderSearch::addMP3(const QByteArray &path, int folderNumber)
     int movies = 0;
     for (const Entry &entry : listFolder(path)) {
         const QByteArray entryPath = joined(path, entry.name);
-        if (entry.isFolder) {
+        if (!PathNames::isUtf8(entry.name)) {
+            // Held as text, such a name would lead to no file at all.
+            if (entry.isFolder || MovieExtensions::isMovieName(QFile::decodeName(entry.name)))
+                emit nameNotUtf8(entryPath);
+        } else if (entry.isFolder) {
             const int number = mNextFolder++;
             mUnannounced.push_back({ number, folderNumber, QFile::decodeName(entryPath) });
             movies += addMP3(entryPath, number);

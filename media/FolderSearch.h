@@ -22,7 +22,8 @@ class QThread;
 // movie has been found somewhere below it, so folders without movies never
 // appear.
 //
-// Entries are taken in name order. A folder reached a second time, through
+// Entries are taken in name order; those whose names are not UTF-8 are
+// passed over and reported. A folder reached a second time, through
 // a symbolic link, is passed over, so cycles of links end. The cancel flag
 // may be shared by several searches: one Cancel stops them all, each at the
 // next folder it begins.
@@ -64,6 +65,8 @@ signals:
     // at for the folder, so a receiver connected directly may still stop it.
     void folderBegun(const QString &path);
     void found(const FolderSearch::Batch &batch);
+    // A movie or folder whose name is not UTF-8 was passed over.
+    void nameNotUtf8(const QByteArray &path);
     // After the last found(); `movies` counts the items found.
     void finished(int movies, bool cancelled);
 

@@ -4,6 +4,7 @@
 #include "platform/NumberRange.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"
 
 #include <QCoreApplication>
@@ -17,27 +18,6 @@ namespace {
 QString unspecifiedAuthor()
 {
     return QCoreApplication::translate("Preferences", "Unspecified Author");
-}
-
-const QStringList kIntegerKeys { "FormatVCD", "FormatSVCD", "FormatPAL", "FormatNTSC", "BitRate", "GenericMPEG",
-    "Framesize", "FramesizeW", "FramesizeH", "TVSafe", "Kiosk", "Interlaced", "MenuTab", "Discrecording", "Cdrdao",
-    "Subtitles" };
-const QStringList kRealKeys { "Quality", "Lightness" };
-const QStringList kTextKeys { "Author", "Title", "Encoder" };
-
-// A record is only taken when every key this program reads has the type it
-// expects; anything else is treated like an unreadable file.
-QString typeProblem(const QVariantMap &record)
-{
-    for (auto it = record.cbegin(); it != record.cend(); ++it) {
-        const int type = it.value().typeId();
-        const bool isInteger = type == QMetaType::LongLong || type == QMetaType::Bool;
-        const bool isNumber = isInteger || type == QMetaType::Double;
-        if ((kIntegerKeys.contains(it.key()) && !isInteger) || (kRealKeys.contains(it.key()) && !isNumber)
-            || (kTextKeys.contains(it.key()) && type != QMetaType::QString))
-            return QStringLiteral("\"%1\" holds a value of the wrong type").arg(it.key());
-    }
-    return {};
 }
 
 QString settingsPath(const QString &folder)
@@ -78,47 +58,28 @@ QVariantMap Preferences::defaultRecord()
 void Preferences::projectSettingsLoad(const QString &folder)
 {
     mProjectSettings.reset();
+    mSettingsRefusal.clear();
     const QString path = settingsPath(folder);
     if (!QFileInfo::exists(path)) {
         mProjectSettings = defaultRecord();
         writeRecord(folder);
-    } else if (readRecord(path) && completeRecord()) {
+    } else if (readRecord(path)) {
         writeRecord(folder);
     }
     projectSettingsShow();
 }
 
+// True when the record was taken and completed with keys the file lacked.
 bool Preferences::readRecord(const QString &path)
 {
-    const PropertyList::ReadResult read = PropertyList::readFile(path);
-    QString problem = read.error;
-    if (read.ok() && read.value.typeId() != QMetaType::QVariantMap)
-        problem = QStringLiteral("its root is not a dictionary");
-    else if (read.ok())
-        problem = typeProblem(read.value.toMap());
-    if (!problem.isEmpty()) {
-        qWarning("projectSettingsLoad: %s: %s", qPrintable(path), qPrintable(problem));
+    const SettingsFile::Read read = SettingsFile::read(path);
+    if (!read.taken()) {
+        qWarning("projectSettingsLoad: %s: %s", qPrintable(path), qPrintable(read.problem));
+        mSettingsRefusal = read.refusal(path);
         return false;
     }
-    mProjectSettings = read.value.toMap();
-    return true;
-}
-
-// Fills in the keys that older files lack, each with its default. A key
-// that is present keeps its value: a file written without "MenuTab" must not
-// lose its lightness, TV-safe and kiosk settings.
-bool Preferences::completeRecord()
-{
-    QVariantMap &record = *mProjectSettings;
-    const QVariantMap defaults = defaultRecord();
-    bool added = false;
-    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
-        if (record.contains(it.key()))
-            continue;
-        record.insert(it.key(), it.value());
-        added = true;
-    }
-    return added;
+    mProjectSettings = read.record;
+    return read.completed;
 }
 
 void Preferences::projectSettingsSave(const QString &folder)
@@ -187,21 +148,30 @@ void Preferences::projectSettingsShow()
         emit menusNeedSetup();
 }
 
+// Nothing of the project open before reaches a new one but the controls
+// that keep what they show (generic, frame size, interlaced): the settings
+// Kestrin added come from their preference or their default.
 void Preferences::setProjectDefaults()
 {
     auto show = [&](const char *key, const QVariant &value) { mSettings->setValue(QString::fromLatin1(key), value); };
     show("Author", prefsVCDAuthorStored);
     show("Title", prefsVCDTitleStored);
-    show("FormatVCD", qlonglong(prefsVCDStored));
-    show("FormatSVCD", qlonglong(prefsSVCDStored));
-    show("FormatPAL", qlonglong(prefsPALFormatStored));
-    show("FormatNTSC", qlonglong(prefsNTSCFormatStored));
-    show("BitRate", qlonglong(prefsVCDStored == 1 ? 1152 : 2500));
+    // Each pair as a pair of radio buttons, whatever the preferences hold.
+    const bool vcd = prefsVCDStored != 0;
+    const bool pal = prefsPALFormatStored != 0;
+    show("FormatVCD", qlonglong(vcd ? 1 : 0));
+    show("FormatSVCD", qlonglong(vcd ? 0 : 1));
+    show("FormatPAL", qlonglong(pal ? 1 : 0));
+    show("FormatNTSC", qlonglong(pal ? 0 : 1));
+    show("BitRate", qlonglong(vcd ? 1152 : 2500));
     show("Quality", prefsQualityStored);
     show("Lightness", prefsLightnessStored);
     show("TVSafe", qlonglong(prefsTVSafeStored));
     show("Kiosk", qlonglong(prefsKioskStored));
     show("Encoder", SettingsModel::encoderName(prefsEncoderStored));
+    // No preference gives these a first value: no subtitles, no menus.
+    show("Subtitles", qlonglong(0));
+    show("MenuTab", qlonglong(0));
     if (!mProjectSettings)
         mProjectSettings = QVariantMap();
 }
@@ -209,6 +179,7 @@ void Preferences::setProjectDefaults()
 void Preferences::clearSettings()
 {
     mProjectSettings.reset();
+    mSettingsRefusal.clear();
 }
 
 void Preferences::prefsLoad()

@@ -46,6 +46,10 @@ public:
     void setRecordValue(const QString &key, const QVariant &value);
 
     bool hasRecord() const { return mProjectSettings.has_value(); }
+    // Why the settings file of the project last loaded was not taken, for a
+    // person, naming the file; empty when it was. Without it the project
+    // has no record, so the file stays as it is.
+    QString settingsRefusal() const { return mSettingsRefusal; }
     QVariantMap record() const { return mProjectSettings.value_or(QVariantMap()); }
 
     // The settings of a new project, the sixteen keys written for a folder
@@ -118,10 +122,10 @@ private:
     void loadLanguagePrefs();
 
     bool readRecord(const QString &path);
-    bool completeRecord();
     void gatherRecord();
     void writeRecord(const QString &folder);
 
     SettingsModel *mSettings;
     std::optional<QVariantMap> mProjectSettings;
+    QString mSettingsRefusal;
 };

@@ -14,8 +14,9 @@
 #include "media/TreeFile.h"
 #include "movtoy4m/VideoSettings.h"
 #include "platform/DRBurn.h"
-#include "platform/PropertyList.h"
+#include "platform/PathNames.h"
 #include "settings/ProjectFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -70,8 +71,9 @@ KestrinBatch::ExitCode KestrinBatch::openProject(const QString &folder)
     return Succeeded;
 }
 
-// A disc made from part of a tree, or from settings that could not be read,
-// would not be the project's disc: the command refuses, touching nothing.
+// A disc made from part of a tree, or from settings that could not be read
+// or hold a value that cannot be used, would not be the project's disc: the
+// command refuses, touching nothing.
 QString KestrinBatch::whyUnreadable(const QString &folder) const
 {
     const QString treePath = QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName));
@@ -81,11 +83,7 @@ QString KestrinBatch::whyUnreadable(const QString &folder) const
     const QString settingsPath = QDir(folder).filePath(QString::fromLatin1(Preferences::kSettingsFileName));
     if (!QFileInfo::exists(settingsPath))
         return {};
-    const PropertyList::ReadResult settings = PropertyList::readFile(settingsPath);
-    if (!settings.ok() || settings.value.typeId() != QMetaType::QVariantMap)
-        return tr("%1 cannot be read: %2")
-            .arg(settingsPath, settings.ok() ? tr("its root is not a dictionary") : settings.error);
-    return {};
+    return SettingsFile::read(settingsPath).refusal(settingsPath);
 }
 
 bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &choices, const QStringList &paths)
@@ -194,6 +192,9 @@ void KestrinBatch::searchFolder(TreeNode *group)
     QEventLoop searching;
     connect(&search, &FolderSearch::found, &searching,
         [&groups](const FolderSearch::Batch &batch) { DroppedPaths::placeFound(batch, groups, insertion()); });
+    connect(&search, &FolderSearch::nameNotUtf8, this, [this](const QByteArray &path) {
+        warn(tr("warning: left out of the tree: %1").arg(PathNames::notUtf8Text(path)));
+    });
     connect(&search, &FolderSearch::finished, &searching, &QEventLoop::quit);
     mStopCurrentStep = [cancel] { cancel->store(true); };
     search.start();

@@ -1,4 +1,5 @@
 #include "app/batch/KestrinBatch.h"
+#include "platform/PathNames.h"
 #include "platform/TerminationSignals.h"
 
 #include <QCommandLineParser>
@@ -79,6 +80,18 @@ KestrinBatch::NewProjectChoices newProjectChoices(
     return choices;
 }
 
+// Names are held as text: one that is not UTF-8 would come back as another
+// name, a movie not found or a new project made under a name not asked for.
+QString argumentNotUtf8(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!PathNames::isUtf8(argument))
+            return PathNames::notUtf8Text(argument);
+    }
+    return {};
+}
+
 // What does not fit together, or empty.
 QString usageMistake(const QCommandLineParser &parser, const Options &options)
 {
@@ -126,6 +139,11 @@ int main(int argc, char *argv[])
     parser.process(app);
     bool conflict = false;
     const KestrinBatch::NewProjectChoices choices = newProjectChoices(parser, options, &conflict);
+    const QString notUtf8 = argumentNotUtf8(argc, argv);
+    if (!notUtf8.isEmpty()) {
+        std::fprintf(stderr, "kestrin-batch: %s\n", qPrintable(notUtf8));
+        return KestrinBatch::UsageError;
+    }
     const QString mistake = conflict ? text("Choose one of --vcd and --svcd, and one of --ntsc and --pal.")
                                      : usageMistake(parser, options);
     if (!mistake.isEmpty()) {

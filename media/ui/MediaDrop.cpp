@@ -1,5 +1,6 @@
 #include "media/ui/MediaDrop.h"
 
+#include "app/MessageSheet.h"
 #include "media/DropPolicy.h"
 #include "media/DroppedPaths.h"
 #include "media/MediaTree.h"
@@ -9,11 +10,13 @@
 #include "media/ui/MP3DataSource.h"
 #include "media/ui/MP3OutlineView.h"
 #include "media/ui/SearchSheet.h"
+#include "platform/PathNames.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
@@ -40,17 +43,27 @@ QString textOfNodes(const QList<TreeNode *> &nodes)
     return QStringLiteral("(\n") + lines.join(QStringLiteral(",\n")) + QStringLiteral("\n)");
 }
 
-QStringList localPaths(const QList<QUrl> &urls)
+// The name's bytes as the URL carries them.
+QByteArray pathBytes(const QUrl &url)
+{
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+} // namespace
+
+QStringList MediaDrop::localPaths(const QList<QUrl> &urls)
 {
     QStringList paths;
     for (const QUrl &url : urls) {
-        if (url.isLocalFile())
+        if (!url.isLocalFile())
+            continue;
+        if (const QByteArray bytes = pathBytes(url); !PathNames::isUtf8(bytes))
+            mNamesNotUtf8 << bytes;
+        else
             paths << url.toLocalFile();
     }
     return paths;
 }
-
-} // namespace
 
 MediaDrop::MediaDrop(MP3DataSource *source, MediaTree *mediaTree, SettingsModel *settings)
     : QObject(source)
@@ -152,6 +165,7 @@ void MediaDrop::performDropOperation(const QMimeData *data, TreeNode *group, int
         moveNodes(nodes, group, index);
     } else if (data->hasUrls()) {
         addFiles(localPaths(data->urls()), group, index);
+        tellNamesNotUtf8();
     }
 }
 
@@ -249,6 +263,23 @@ void MediaDrop::finishDrop(const QList<TreeNode *> &selection, TreeNode *group)
     mMediaTree->invalidateImages(mSettings ? mSettings->projectFolder() : QString());
 }
 
+// What was left out because its name is not UTF-8, once the drop or the
+// searches are over.
+void MediaDrop::tellNamesNotUtf8()
+{
+    if (mNamesNotUtf8.isEmpty())
+        return;
+    QStringList texts;
+    for (const QByteArray &name : std::exchange(mNamesNotUtf8, {})) {
+        texts << PathNames::notUtf8Text(name);
+        qWarning("MediaDrop: left out: %s", qPrintable(texts.last()));
+    }
+    if (MP3OutlineView *view = mSource->outlineView())
+        MessageSheet::make(view->window(), QStringLiteral("mNamesNotUtf8Sheet"),
+            tr("Some movies or folders were left out."), texts.join(QLatin1Char('\n')))
+            ->open();
+}
+
 void MediaDrop::refuse()
 {
     QApplication::beep();
@@ -277,6 +308,7 @@ void MediaDrop::startSearch(TreeNode *group)
     auto search = std::make_unique<FolderSearch>(SimpleTreeNode::nameOf(group), mCancelThread, this);
     const FolderSearch *key = search.get();
     connect(key, &FolderSearch::found, this, [this, key](const FolderSearch::Batch &batch) { addFound(key, batch); });
+    connect(key, &FolderSearch::nameNotUtf8, this, [this](const QByteArray &path) { mNamesNotUtf8 << path; });
     connect(key, &FolderSearch::finished, this, [this, key] { searchEnded(key); });
     connect(key, &FolderSearch::folderBegun, this, [this](const QString &path) {
         if (mSearchSheet)
@@ -323,6 +355,7 @@ void MediaDrop::searchEnded(const FolderSearch *search)
         return;
     if (mSearchSheet)
         mSearchSheet->done(0);
+    tellNamesNotUtf8();
     mMediaTree->updateSizeInUI();
     // The save waits on the disk's sync: in a turn of its own, the window
     // does not wait for the recount and the sync together. Leaving the

@@ -22,6 +22,7 @@ class QMimeData;
 class SearchSheet;
 class SettingsModel;
 class TreeNode;
+class QUrl;
 
 // Drag and drop on the media tree view, and the add command: nodes moved
 // within the tree, dropped movie files added as media items, dropped folders
@@ -102,6 +103,8 @@ private:
     DroppedPaths::Insert insertion() const;
     void finishDrop(const QList<TreeNode *> &selection, TreeNode *group);
     void refuse();
+    QStringList localPaths(const QList<QUrl> &urls);
+    void tellNamesNotUtf8();
     void saveTree();
 
     void startSearch(TreeNode *group);
@@ -125,4 +128,6 @@ private:
     std::vector<RunningSearch> mSearches;
     QPointer<SearchSheet> mSearchSheet;
     QPointer<AddMediaPanel> mAddPanel;
+    // Dropped or found names left out, not being UTF-8, until told.
+    QList<QByteArray> mNamesNotUtf8;
 };

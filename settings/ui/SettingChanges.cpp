@@ -2,6 +2,7 @@
 
 #include "app/MessageSheet.h"
 #include "authoring/DiscCapacity.h"
+#include "authoring/DiscLimits.h"
 #include "authoring/ImageJob.h"
 #include "media/MediaTree.h"
 #include "settings/Preferences.h"
@@ -67,6 +68,8 @@ void SettingChanges::settingEdited(const QString &key, const QVariant &value)
         mSettings->setValue(key, value);
         return;
     }
+    if (refusesBitRate(key, value))
+        return;
     // A width or height equal to the recorded one changes nothing.
     if ((key == QLatin1String("FramesizeW") || key == QLatin1String("FramesizeH"))
         && value.toLongLong() == mPreferences->record().value(key).toLongLong()) {
@@ -80,6 +83,22 @@ void SettingChanges::settingEdited(const QString &key, const QVariant &value)
         return;
     }
     applyChange(key, value);
+}
+
+bool SettingChanges::refusesBitRate(const QString &key, const QVariant &value)
+{
+    if (key != QLatin1String("BitRate"))
+        return false;
+    const QString problem = DiscLimits::bitRateProblem(value.toLongLong(), mSettings->formatVCD());
+    if (problem.isEmpty())
+        return false;
+    putBack(key);
+    QApplication::beep();
+    mBitRateSheet
+        = MessageSheet::make(mPanel->window(), QStringLiteral("mBitRateSheet"), tr("This bit rate cannot be used."),
+            problem + QLatin1Char(' ') + tr("The bit rate stays %1 kbit/s.").arg(mSettings->bitRate()));
+    mBitRateSheet->open();
+    return true;
 }
 
 void SettingChanges::askToMakeMPEGsStale()

@@ -29,6 +29,8 @@ public:
 
     // The confirmation sheet while it is up.
     QMessageBox *changeMPEGSheet() const { return mChangeMPEGSheet; }
+    // The refusal of a bit rate while it is up.
+    QMessageBox *bitRateSheet() const { return mBitRateSheet; }
 
     void togglePrefsDrawer();
     // Works out, off the window's thread, the highest Super Video CD bit rate
@@ -49,6 +51,8 @@ private:
     bool asksFirst(const QString &key, const QVariant &value) const;
     void applyChange(const QString &key, const QVariant &value);
     void putBack(const QString &key);
+    // A bit rate the disc format does not allow: said why, and put back.
+    bool refusesBitRate(const QString &key, const QVariant &value);
     void askToMakeMPEGsStale();
     // `minutes`: the CD the fit was worked out for.
     void fitToDiscDidEnd(const DiscCapacity::Fit &fit, int movies, int minutes);
@@ -60,6 +64,7 @@ private:
     QTabWidget *mMenuTabView;
     QDockWidget *mDrawer;
     QPointer<QMessageBox> mChangeMPEGSheet;
+    QPointer<QMessageBox> mBitRateSheet;
     QString mPendingKey;
     QVariant mPendingValue;
     bool mFitting = false;

@@ -1,5 +1,6 @@
 #include "settings/ui/SettingsPanel.h"
 
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsModel.h"
 
 #include <QButtonGroup>
@@ -104,10 +105,12 @@ QWidget *SettingsPanel::makeEncodingGroup()
 {
     auto *group = new QGroupBox(tr("Encoding"));
     mBitRateField = named(new QLineEdit, "mBitRateField");
-    mBitRateField->setValidator(new QIntValidator(0, 99999, mBitRateField));
+    // Digits only; a rate the disc format does not allow is refused when the
+    // edit ends, with the reason.
+    mBitRateField->setValidator(new QIntValidator(0, 9999, mBitRateField));
     mBitRateField->setToolTip(tr("Video bit rate in kbit/s. A VCD player expects 1152; SVCD allows up to 2600."));
-    mQualitySlider = makeSlider(
-        "mQualitySlider", 100, tr("Encoding quality: higher searches motion more thoroughly and takes longer"));
+    mQualitySlider = makeSlider("mQualitySlider", SettingsCheck::kHighestQuality,
+        tr("Encoding quality: higher searches motion more thoroughly and takes longer"));
     mEncoderPopup = named(new QComboBox, "mEncoderPopup");
     mEncoderPopup->addItem(tr("mpeg2enc"), QString::fromLatin1(SettingsModel::kEncoderMpeg2enc));
     mEncoderPopup->addItem(tr("FFmpeg"), QString::fromLatin1(SettingsModel::kEncoderFfmpeg));
@@ -155,10 +158,11 @@ QWidget *SettingsPanel::makePictureGroup()
     const QString sizeTip = tr("In pixels; 0 keeps the disc's size. A width that is not a multiple of 4 or an "
                                "odd height is rounded down, and nothing goes below 16 × 16.");
     for (QLineEdit *field : { mFramesizeWField, mFramesizeHField }) {
-        field->setValidator(new QIntValidator(0, 4096, field));
+        field->setValidator(new QIntValidator(0, SettingsCheck::kHighestFrameSize, field));
         field->setToolTip(sizeTip);
     }
-    mLightnessSlider = makeSlider("mLightnessSlider", 255, tr("Lightens the picture; 0 and 1 leave it as it is"));
+    mLightnessSlider = makeSlider(
+        "mLightnessSlider", SettingsCheck::kHighestLightness, tr("Lightens the picture; 0 and 1 leave it as it is"));
     mTVSafeCheckbox = named(new QCheckBox(tr("Fit into the TV-&safe area")), "mTVSafeCheckbox");
     mTVSafeCheckbox->setToolTip(tr("Shrink the picture so no part of it is hidden under a television's frame"));
     mKioskCheckbox = named(new QCheckBox(tr("&Kiosk mode")), "mKioskCheckbox");

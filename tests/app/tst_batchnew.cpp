@@ -1,5 +1,6 @@
 #include "common/BatchRun.h"
 #include "common/Fixtures.h"
+#include "common/TestFiles.h"
 #include "common/VcdInfo.h"
 #include "platform/PropertyList.h"
 #include "settings/Preferences.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,6 +38,14 @@ void savePreferences(bool vcd, bool pal, const QString &title, const QString &au
     preferences.prefsVCDTitleStored = title;
     preferences.prefsVCDAuthorStored = author;
     preferences.prefsSave();
+}
+
+// kestrin-batch started by a shell, so that arguments can be bytes that are
+// not UTF-8: the script names the program "$0" and the folder "$1".
+BatchRun runScript(const QString &script, const QString &folder)
+{
+    return BatchRun::run({ QStringLiteral("-c"), script, QStringLiteral(KESTRIN_BIN_DIR "/kestrin-batch"), folder },
+        QStringLiteral("/bin/sh"));
 }
 
 } // namespace
@@ -225,6 +236,64 @@ private slots:
         QVERIFY(!QFileInfo::exists(project));
         QCOMPARE(QDir(full).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({ "keep.txt" }));
         QVERIFY(QFileInfo(text).isFile());
+    }
+
+    // A name that is not UTF-8 is refused as such, before anything is made:
+    // held as text it would turn into another name.
+    void namesThatAreNotUtf8AreRefused_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("new project folder")
+            << R"sh(exec "$0" --new "$1/disc$(printf '\377')" --new-only "$1/clip.mov")sh"
+            << "disc\\xFF";
+        QTest::newRow("movie") << R"sh(exec "$0" --new "$1/disc" --new-only "$1/caf$(printf '\351').mov")sh"
+                               << "caf\\xE9.mov";
+        QTest::newRow("project folder") << R"sh(exec "$0" "$1/old$(printf '\351')")sh"
+                                        << "old\\xE9";
+    }
+
+    void namesThatAreNotUtf8AreRefused()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, shown);
+        QTemporaryDir work;
+        QVERIFY(QFile::copy(Fixtures::h264AacMov(), work.filePath(QStringLiteral("clip.mov"))));
+        QVERIFY(TestFiles::writeRawName(
+            QFile::encodeName(work.path()) + "/caf\xE9.mov", TestFiles::read(Fixtures::h264AacMov())));
+        QVERIFY(::mkdir((QFile::encodeName(work.path()) + "/old\xE9").constData(), 0755) == 0);
+        const auto entries = [&work] { return QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); };
+        const QStringList before = entries();
+
+        const BatchRun run = runScript(script, work.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.messages.contains(shown + QStringLiteral(" is not valid UTF-8")), qPrintable(run.messages));
+        QCOMPARE(entries(), before);
+    }
+
+    // A folder searched for movies passes over those whose names are not
+    // UTF-8, says which, and takes the others.
+    void aFolderSearchLeavesOutNamesThatAreNotUtf8()
+    {
+        QTemporaryDir work;
+        const QString movies = work.filePath(QStringLiteral("movies"));
+        QVERIFY(QDir().mkpath(movies));
+        QVERIFY(QFile::copy(Fixtures::h264AacMov(), movies + QStringLiteral("/good.mov")));
+        QVERIFY(TestFiles::writeRawName(
+            QFile::encodeName(movies) + "/caf\xE9.mov", TestFiles::read(Fixtures::h264AacMov())));
+        const QString project = work.filePath(QStringLiteral("disc"));
+
+        const BatchRun run = BatchRun::run({ QStringLiteral("--new"), project, QStringLiteral("--new-only"), movies });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.messages.contains(movies + QStringLiteral("/caf\\xE9.mov is not valid UTF-8")),
+            qPrintable(run.messages));
+        const QVariantList groups = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.tree")))
+                                        .value(QStringLiteral("Entries"))
+                                        .toList();
+        QCOMPARE(groups.size(), 1);
+        const QVariantList found = groups.first().toMap().value(QStringLiteral("Entries")).toList();
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().toString().endsWith(QStringLiteral("/good.mov")), qPrintable(found.first().toString()));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "common/BatchRun.h"
 #include "common/Fixtures.h"
+#include "common/TestFiles.h"
 #include "common/TestProject.h"
+#include "platform/PropertyList.h"
+#include "settings/Preferences.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -156,6 +159,48 @@ private slots:
         QFile kept(project.file(file));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);
+    }
+
+    // A setting of the wrong kind or outside what Kestrin and the disc allow
+    // is refused as an unreadable file is: exit status 2, one line naming the
+    // file and the value, and nothing converted, built or written.
+    void settingsKestrinCannotUseAreRefused_data()
+    {
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("bit rate as text") << QVariantMap { { "BitRate", "abc" } } << "“BitRate” holds the text “abc”";
+        QTest::newRow("bit rate 1e308") << QVariantMap { { "BitRate", 1e308 } } << "“BitRate” holds 1e+308";
+        QTest::newRow("bit rate -5") << QVariantMap { { "BitRate", qlonglong(-5) } } << "Bit rate -5 is below";
+        QTest::newRow("bit rate 99999") << QVariantMap { { "BitRate", qlonglong(99999) } }
+                                        << "Bit rate 99999 is above the 2600 kbit/s that a Super Video CD allows.";
+        QTest::newRow("VCD at 2000") << QVariantMap { { "FormatVCD", qlonglong(1) }, { "FormatSVCD", qlonglong(0) },
+            { "BitRate", qlonglong(2000) } }
+                                     << "Bit rate 2000 is above the 1856 kbit/s that a Video CD allows.";
+        QTest::newRow("quality 250") << QVariantMap { { "Quality", 250.0 } } << "“Quality” is 250";
+        QTest::newRow("both formats") << QVariantMap { { "FormatVCD", qlonglong(1) }, { "FormatSVCD", qlonglong(1) } }
+                                      << "“FormatVCD” and “FormatSVCD” are both 1";
+    }
+
+    void settingsKestrinCannotUseAreRefused()
+    {
+        QFETCH(QVariantMap, changes);
+        QFETCH(QString, named);
+        TestProject project(TestProject::group(QStringLiteral("Movies"), { Fixtures::h264AacMov() }));
+        QVariantMap record = Preferences::defaultRecord();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            record.insert(it.key(), it.value());
+        const QString settings = project.file(QStringLiteral("Kestrin.settings"));
+        QVERIFY(PropertyList::writeXmlFile(settings, record));
+        const QByteArray bytes = TestFiles::read(settings);
+        const QStringList before = QDir(project.folder()).entryList(QDir::Files);
+
+        const BatchRun run = BatchRun::run({ project.folder() });
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.messages.count(QLatin1Char('\n')), 1);
+        QVERIFY2(run.messages.contains(settings + QStringLiteral(" cannot be used: ")), qPrintable(run.messages));
+        QVERIFY2(run.messages.contains(named), qPrintable(run.messages));
+        QCOMPARE(QDir(project.folder()).entryList(QDir::Files), before);
+        QCOMPARE(TestFiles::read(settings), bytes);
     }
 };
 

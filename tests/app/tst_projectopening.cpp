@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -319,6 +320,79 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("Interlaced")).toLongLong(), 1);
         QCOMPARE(file.value(QStringLiteral("GenericMPEG")).toLongLong(), 1);
         QCOMPARE(file.value(QStringLiteral("FramesizeW")).toLongLong(), 320);
+    }
+
+    // A settings file with a value Kestrin cannot use is not taken: the
+    // window says which file and which value, and leaves the file as it is.
+    void settingsKestrinCannotUseAreToldAndLeftAlone_data()
+    {
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("bit rate 99999") << QVariantMap { { "BitRate", qlonglong(99999) } }
+                                        << "Bit rate 99999 is above the 2600 kbit/s that a Super Video CD allows.";
+        QTest::newRow("bit rate as text") << QVariantMap { { "BitRate", "abc" } } << "“abc”";
+        QTest::newRow("bit rate 1e308") << QVariantMap { { "BitRate", 1e308 } } << "1e+308";
+        QTest::newRow("both formats") << QVariantMap { { "FormatVCD", qlonglong(1) }, { "FormatSVCD", qlonglong(1) } }
+                                      << "“FormatVCD” and “FormatSVCD” are both 1";
+    }
+
+    void settingsKestrinCannotUseAreToldAndLeftAlone()
+    {
+        QFETCH(QVariantMap, changes);
+        QFETCH(QString, named);
+        const QString folder = path(QStringLiteral("Odd"));
+        QDir().mkpath(folder);
+        QVERIFY(PropertyList::writeXmlFile(folder + QStringLiteral("/Kestrin.tree"),
+            QVariantMap {
+                { QStringLiteral("Group"), QStringLiteral("Odd") }, { QStringLiteral("Entries"), QVariantList() } }));
+        QVariantMap settings = Preferences::defaultRecord();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            settings.insert(it.key(), it.value());
+        const QString settingsPath = folder + QStringLiteral("/Kestrin.settings");
+        QVERIFY(PropertyList::writeXmlFile(settingsPath, settings));
+        QFile file(settingsPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+
+        openProject(folder);
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY(
+            (alert = mWindow->findChild<QMessageBox *>(QStringLiteral("mSettingsRefusedAlert"))) && alert->isVisible());
+        QVERIFY2(alert->informativeText().contains(settingsPath), qPrintable(alert->informativeText()));
+        QVERIFY2(alert->informativeText().contains(named), qPrintable(alert->informativeText()));
+        QCOMPARE(mSettings->projectFolder(), folder);
+        alert->button(QMessageBox::Ok)->click();
+
+        mSettings->setValue(QStringLiteral("Title"), QStringLiteral("CHANGED"));
+        mController->menuQuit();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    // What the project before had chosen beyond the preferences does not
+    // reach a new one: no subtitles burned in, no menus.
+    void newProjectTakesNoChoiceOfTheProjectBefore()
+    {
+        const QString first = path(QStringLiteral("First"));
+        newProject(first);
+        QTRY_COMPARE(mSettings->projectFolder(), first);
+        mSettings->setValue(QStringLiteral("Subtitles"), qlonglong(1));
+        mWindow->mMenuTabView->setCurrentIndex(1);
+
+        mWindow->mNewAction->trigger();
+        const QString second = path(QStringLiteral("Second"));
+        chooseInPanel(mController->savePanel(), second);
+        QTRY_COMPARE(mSettings->projectFolder(), second);
+
+        const QVariantMap fresh = PropertyList::readFile(second + QStringLiteral("/Kestrin.settings")).value.toMap();
+        QCOMPARE(fresh.value(QStringLiteral("Subtitles")).toLongLong(), 0);
+        QCOMPARE(fresh.value(QStringLiteral("MenuTab")).toLongLong(), 0);
+        QCOMPARE(mWindow->mMenuTabView->currentIndex(), 0);
+        QCOMPARE(mSettings->intValue(QStringLiteral("Subtitles")), 0);
+        const QVariantMap before = PropertyList::readFile(first + QStringLiteral("/Kestrin.settings")).value.toMap();
+        QCOMPARE(before.value(QStringLiteral("Subtitles")).toLongLong(), 1);
+        QCOMPARE(before.value(QStringLiteral("MenuTab")).toLongLong(), 1);
     }
 
     void closingTheWindowSavesLikeQuit()

@@ -10,6 +10,9 @@ namespace TestFiles {
 QByteArray read(const QString &path);
 // Writes `bytes` as the whole file; false when it could not be written.
 bool write(const QString &path, const QByteArray &bytes);
+// The same under a path given in bytes, which need not be UTF-8, as another
+// system may have named a file. False when the file exists already.
+bool writeRawName(const QByteArray &path, const QByteArray &bytes);
 
 // Marks a project's converted files stale, as a confirmed setting change does.
 void markMPEGsStale(const QString &projectFolder);

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/MyController.h"
 #include "common/Fixtures.h"
+#include "common/TestFiles.h"
 #include "media/FolderSearch.h"
 #include "media/MediaTree.h"
 #include "media/MovieExtensions.h"
@@ -20,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -299,6 +301,35 @@ private slots:
         QCOMPARE(project.saved(), after);
         QTRY_COMPARE(project.visibleSheets(), 0);
         QVERIFY(project.imageInvalidated());
+    }
+
+    // A name that is not UTF-8, dropped or found by a search, is left out
+    // and told: held as text it would name no file.
+    void namesThatAreNotUtf8AreLeftOutAndTold()
+    {
+        Project project(group("R", {}), { "$/F/good.mov" });
+        const QByteArray folder = QFile::encodeName(project.folder());
+        const QByteArray clip = TestFiles::read(Fixtures::tinyClip(QStringLiteral("1")));
+        for (const QByteArray &name : { folder + "/F/caf\xE9.mov", folder + "/d\xE9j\xE0.mov" })
+            QVERIFY(TestFiles::writeRawName(name, clip));
+        QSignalSpy finished(&project.drop(), &MediaDrop::searchesFinished);
+
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({ QUrl::fromEncoded("file://" + (folder + "/d\xE9j\xE0.mov").toPercentEncoding("/")),
+            QUrl::fromLocalFile(project.folder() + QStringLiteral("/F")) });
+        QVERIFY(project.source.dropMimeData(data.get(), Qt::CopyAction, -1, 0, QModelIndex()));
+        QTRY_COMPARE(finished.count(), 1);
+
+        QCOMPARE(project.shown(), QStringLiteral("$/F[$/F/good.mov]"));
+        QCOMPARE(project.saved(), QStringLiteral("$/F[$/F/good.mov]"));
+        QStringList told;
+        for (const QMessageBox *sheet : project.view.findChildren<QMessageBox *>(QStringLiteral("mNamesNotUtf8Sheet")))
+            told << sheet->informativeText();
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.join(u'\n').contains(project.folder() + QStringLiteral("/d\\xE9j\\xE0.mov is not valid UTF-8")),
+            qPrintable(told.join(u'\n')));
+        QVERIFY2(told.join(u'\n').contains(project.folder() + QStringLiteral("/F/caf\\xE9.mov is not valid UTF-8")),
+            qPrintable(told.join(u'\n')));
     }
 
     void excludedFolders_data()

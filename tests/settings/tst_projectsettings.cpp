@@ -2,6 +2,7 @@
 #include "movtoy4m/VideoSettings.h"
 #include "platform/PropertyList.h"
 #include "settings/Preferences.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"
 
 #include <QFile>
@@ -147,6 +148,120 @@ private slots:
         QCOMPARE(readSettingsFile(mFolder.path()), expected);
     }
 
+    // A radio pair is completed as a pair: the member present decides the
+    // other, so the panel, the conversion and the disc agree. An absent bit
+    // rate is the standard rate of the format.
+    void aRadioPairIsCompletedAsAPair_data()
+    {
+        QTest::addColumn<QVariantMap>("present");
+        QTest::addColumn<QVariantMap>("completed");
+        const auto on = qlonglong(1);
+        const auto off = qlonglong(0);
+        QTest::newRow("VCD alone") << QVariantMap { { "FormatVCD", on } }
+                                   << QVariantMap { { "FormatVCD", on }, { "FormatSVCD", off } };
+        QTest::newRow("VCD off alone") << QVariantMap { { "FormatVCD", off } }
+                                       << QVariantMap { { "FormatVCD", off }, { "FormatSVCD", on } };
+        QTest::newRow("SVCD off alone") << QVariantMap { { "FormatSVCD", off } }
+                                        << QVariantMap { { "FormatVCD", on }, { "FormatSVCD", off } };
+        QTest::newRow("SVCD alone") << QVariantMap { { "FormatSVCD", on } }
+                                    << QVariantMap { { "FormatVCD", off }, { "FormatSVCD", on } };
+        QTest::newRow("PAL alone") << QVariantMap { { "FormatPAL", on } }
+                                   << QVariantMap { { "FormatPAL", on }, { "FormatNTSC", off } };
+        QTest::newRow("NTSC off alone") << QVariantMap { { "FormatNTSC", off } }
+                                        << QVariantMap { { "FormatPAL", on }, { "FormatNTSC", off } };
+        QTest::newRow("PAL as a boolean")
+            << QVariantMap { { "FormatPAL", true } } << QVariantMap { { "FormatPAL", true }, { "FormatNTSC", off } };
+        QTest::newRow("neither pair") << QVariantMap {}
+                                      << QVariantMap { { "FormatVCD", off }, { "FormatSVCD", on }, { "FormatPAL", off },
+                                             { "FormatNTSC", on } };
+        QTest::newRow("VCD without a bit rate")
+            << QVariantMap { { "FormatVCD", on }, { "BitRate", QVariant() } }
+            << QVariantMap { { "FormatVCD", on }, { "FormatSVCD", off }, { "BitRate", qlonglong(1152) } };
+    }
+
+    void aRadioPairIsCompletedAsAPair()
+    {
+        QFETCH(QVariantMap, present);
+        QFETCH(QVariantMap, completed);
+        QVariantMap old = Preferences::defaultRecord();
+        old.insert(QStringLiteral("Quality"), 70.0);
+        for (const char *key : { "FormatVCD", "FormatSVCD", "FormatPAL", "FormatNTSC" })
+            old.remove(QString::fromLatin1(key));
+        if (!present.contains(QStringLiteral("BitRate")))
+            old.insert(QStringLiteral("BitRate"), qlonglong(1100));
+        for (auto it = present.cbegin(); it != present.cend(); ++it) {
+            if (it.value().isValid())
+                old.insert(it.key(), it.value());
+            else
+                old.remove(it.key());
+        }
+        QVERIFY(PropertyList::writeXmlFile(settingsPath(), old));
+
+        mPrefs->projectSettingsLoad(mFolder.path());
+
+        QVariantMap expected = old;
+        const QVariantMap defaults = Preferences::defaultRecord();
+        for (const char *key : { "FormatVCD", "FormatSVCD", "FormatPAL", "FormatNTSC" })
+            expected.insert(QString::fromLatin1(key), defaults.value(QString::fromLatin1(key)));
+        for (auto it = completed.cbegin(); it != completed.cend(); ++it)
+            expected.insert(it.key(), it.value());
+        QCOMPARE(mPrefs->record(), expected);
+        QCOMPARE(readSettingsFile(mFolder.path()), expected);
+        // What the panel shows is what the conversion and the disc read.
+        QCOMPARE(mModel->formatSVCD(), !mModel->formatVCD());
+        QCOMPARE(mModel->formatNTSC(), !mModel->formatPAL());
+        QCOMPARE(mModel->formatVCD(), expected.value(QStringLiteral("FormatVCD")).toLongLong() != 0);
+        QCOMPARE(mModel->formatPAL(), expected.value(QStringLiteral("FormatPAL")).toLongLong() != 0);
+    }
+
+    // A new project starts from the preferences and the defaults, never from
+    // what the project open before had chosen.
+    void newProjectTakesNothingOfThePreviousProject_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("previous");
+        QTest::addColumn<QVariant>("fresh");
+        QTest::newRow("subtitles") << "Subtitles" << QVariant(qlonglong(1)) << QVariant(qlonglong(0));
+        QTest::newRow("menu tab") << "MenuTab" << QVariant(qlonglong(1)) << QVariant(qlonglong(0));
+        QTest::newRow("encoder") << "Encoder" << QVariant(QStringLiteral("ffmpeg"))
+                                 << QVariant(QStringLiteral("mpeg2enc"));
+    }
+
+    void newProjectTakesNothingOfThePreviousProject()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, previous);
+        QFETCH(QVariant, fresh);
+        mPrefs->projectSettingsLoad(mFolder.path());
+        mModel->setValue(key, previous);
+        mPrefs->projectSettingsSave(mFolder.path());
+        mPrefs->clearSettings();
+
+        QTemporaryDir next;
+        mPrefs->setProjectDefaults();
+        QCOMPARE(mModel->value(key), fresh);
+        mPrefs->projectSettingsSave(next.path());
+        QCOMPARE(readSettingsFile(next.path()).value(key), fresh);
+    }
+
+    // The preferences hold each pair as the preferences window saves it; a
+    // pair broken there still gives a new project one member on.
+    void newProjectHasOneMemberOfEachPairOn()
+    {
+        mPrefs->prefsVCDStored = 1;
+        mPrefs->prefsSVCDStored = 1;
+        mPrefs->prefsPALFormatStored = 0;
+        mPrefs->prefsNTSCFormatStored = 0;
+        mPrefs->setProjectDefaults();
+        mPrefs->projectSettingsSave(mFolder.path());
+        const QVariantMap file = readSettingsFile(mFolder.path());
+        QCOMPARE(file.value(QStringLiteral("FormatVCD")).toLongLong(), 1);
+        QCOMPARE(file.value(QStringLiteral("FormatSVCD")).toLongLong(), 0);
+        QCOMPARE(file.value(QStringLiteral("FormatPAL")).toLongLong(), 0);
+        QCOMPARE(file.value(QStringLiteral("FormatNTSC")).toLongLong(), 1);
+        QVERIFY(SettingsFile::read(settingsPath()).taken());
+    }
+
     // A new project's file, written by gathering, reopens with every setting
     // the user made.
     void newProjectReopensWithItsSettings()
@@ -209,31 +324,128 @@ private slots:
         QCOMPARE(readSettingsFile(mFolder.path()).value(QStringLiteral("BitRate")).toLongLong(), shown);
     }
 
-    // Numbers a file holds that no int can hold are read as nothing, never
-    // wrapped or cast into undefined values.
-    void numbersBeyondAnIntReadAsNothing_data()
+    // A value Kestrin cannot work with refuses the whole file, as an
+    // unreadable one: no record, so nothing is written over it, and the
+    // refusal names the file and the value. Numbers beyond an int are among
+    // them, never wrapped or cast into undefined values.
+    void aValueKestrinCannotUseRefusesTheFile_data()
     {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QVariant>("stored");
-        QTest::newRow("quality NaN") << "Quality" << QVariant(qQNaN());
-        QTest::newRow("quality huge") << "Quality" << QVariant(1e300);
-        QTest::newRow("lightness -infinity") << "Lightness" << QVariant(-qInf());
-        QTest::newRow("bit rate beyond int") << "BitRate" << QVariant(qlonglong(9999999999));
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<QString>("named");
+        const auto vcd = [](const QVariant &bitRate) {
+            return QVariantMap { { "FormatVCD", qlonglong(1) }, { "FormatSVCD", qlonglong(0) },
+                { "BitRate", bitRate } };
+        };
+        QTest::newRow("bit rate as text") << QVariantMap { { "BitRate", "abc" } } << "“abc”";
+        QTest::newRow("bit rate as a huge real") << QVariantMap { { "BitRate", 1e308 } } << "1e+308";
+        QTest::newRow("bit rate as a real") << QVariantMap { { "BitRate", 2500.0 } } << "“BitRate”";
+        QTest::newRow("bit rate beyond int") << QVariantMap { { "BitRate", qlonglong(9999999999) } } << "9999999999";
+        QTest::newRow("negative bit rate") << QVariantMap { { "BitRate", qlonglong(-5) } } << "Bit rate -5 is below";
+        QTest::newRow("SVCD rate above the format's")
+            << QVariantMap { { "BitRate", qlonglong(99999) } }
+            << "Bit rate 99999 is above the 2600 kbit/s that a Super Video CD allows.";
+        QTest::newRow("SVCD rate just above") << QVariantMap { { "BitRate", qlonglong(2601) } } << "Bit rate 2601";
+        QTest::newRow("SVCD rate too low") << QVariantMap { { "BitRate", qlonglong(150) } } << "Bit rate 150";
+        QTest::newRow("VCD rate above the format's") << vcd(qlonglong(1900)) << "1856 kbit/s that a Video CD";
+        QTest::newRow("VCD rate given before its format") << QVariantMap { { "FormatSVCD", qlonglong(0) },
+            { "FormatVCD", QVariant() }, { "BitRate", qlonglong(2500) } }
+                                                          << "a Video CD";
+        QTest::newRow("quality NaN") << QVariantMap { { "Quality", qQNaN() } } << "“Quality” is nan";
+        QTest::newRow("quality huge") << QVariantMap { { "Quality", 1e300 } } << "“Quality” is 1e+300";
+        QTest::newRow("quality above 100") << QVariantMap { { "Quality", 100.5 } } << "100.5";
+        QTest::newRow("quality as text") << QVariantMap { { "Quality", "best" } } << "“best”";
+        QTest::newRow("lightness -infinity") << QVariantMap { { "Lightness", -qInf() } } << "“Lightness” is -inf";
+        QTest::newRow("lightness above the slider") << QVariantMap { { "Lightness", 256.0 } } << "256";
+        QTest::newRow("width too large") << QVariantMap { { "FramesizeW", qlonglong(5000) } } << "5000";
+        QTest::newRow("negative height") << QVariantMap { { "FramesizeH", qlonglong(-2) } } << "“FramesizeH” is -2";
+        QTest::newRow("format 2") << QVariantMap { { "FormatVCD", qlonglong(2) } } << "“FormatVCD” is 2";
+        QTest::newRow("TV-safe 7") << QVariantMap { { "TVSafe", qlonglong(7) } } << "“TVSafe” is 7";
+        QTest::newRow("subtitles -1") << QVariantMap { { "Subtitles", qlonglong(-1) } } << "“Subtitles” is -1";
+        QTest::newRow("interlaced as text") << QVariantMap { { "Interlaced", "yes" } } << "“Interlaced”";
+        QTest::newRow("menu tab 5") << QVariantMap { { "MenuTab", qlonglong(5) } } << "“MenuTab” is 5";
+        QTest::newRow("title a number") << QVariantMap { { "Title", qlonglong(5) } } << "“Title” holds 5";
+        QTest::newRow("author a dictionary")
+            << QVariantMap { { "Author", QVariantMap { { "a", 1 } } } } << "“Author” holds a dictionary";
+        QTest::newRow("encoder a number") << QVariantMap { { "Encoder", qlonglong(1) } } << "“Encoder”";
+        QTest::newRow("both formats on") << QVariantMap { { "FormatVCD", qlonglong(1) },
+            { "FormatSVCD", qlonglong(1) } }
+                                         << "“FormatVCD” and “FormatSVCD” are both 1";
+        QTest::newRow("neither TV system on")
+            << QVariantMap { { "FormatNTSC", qlonglong(0) }, { "FormatPAL", qlonglong(0) } } << "are both 0";
     }
 
-    void numbersBeyondAnIntReadAsNothing()
+    void aValueKestrinCannotUseRefusesTheFile()
     {
-        QFETCH(QString, key);
-        QFETCH(QVariant, stored);
+        QFETCH(QVariantMap, changes);
+        QFETCH(QString, named);
         QVariantMap record = Preferences::defaultRecord();
-        record.insert(key, stored);
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            if (it.value().isValid())
+                record.insert(it.key(), it.value());
+            else
+                record.remove(it.key());
+        }
+        const QByteArray bytes = PropertyList::toXml(record);
+        writeBytes(settingsPath(), bytes);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^projectSettingsLoad: .*")));
+        mPrefs->projectSettingsLoad(mFolder.path());
+        QVERIFY(!mPrefs->hasRecord());
+        QVERIFY2(mPrefs->settingsRefusal().startsWith(settingsPath() + QStringLiteral(" cannot be used: ")),
+            qPrintable(mPrefs->settingsRefusal()));
+        QVERIFY2(mPrefs->settingsRefusal().contains(named), qPrintable(mPrefs->settingsRefusal()));
+        // Shown as for an unreadable file: nothing of it reaches the work.
+        const VideoSettings video = VideoSettings::fromModel(*mModel);
+        QCOMPARE(video.quality, 0);
+        QCOMPARE(video.lightness, 0);
+        QCOMPARE(mModel->framesizeW(), 0);
+        QCOMPARE(mModel->framesizeH(), 0);
+
+        mModel->setValue(QStringLiteral("Title"), QStringLiteral("CHANGED"));
+        mPrefs->projectSettingsSave(mFolder.path());
+        QCOMPARE(TestFiles::read(settingsPath()), bytes);
+
+        // The next project's load starts afresh.
+        QFile::remove(settingsPath());
+        mPrefs->projectSettingsLoad(mFolder.path());
+        QVERIFY(mPrefs->hasRecord());
+        QCOMPARE(mPrefs->settingsRefusal(), QString());
+    }
+
+    // What the controls offer, and the rates each format allows, are taken.
+    void valuesAtTheEdgesAreTaken_data()
+    {
+        QTest::addColumn<QVariantMap>("changes");
+        const auto vcd = [](qlonglong bitRate) {
+            return QVariantMap { { "FormatVCD", qlonglong(1) }, { "FormatSVCD", qlonglong(0) },
+                { "BitRate", bitRate } };
+        };
+        QTest::newRow("SVCD standard rate") << QVariantMap { { "BitRate", qlonglong(0) } };
+        QTest::newRow("SVCD lowest") << QVariantMap { { "BitRate", qlonglong(200) } };
+        QTest::newRow("SVCD highest") << QVariantMap { { "BitRate", qlonglong(2600) } };
+        QTest::newRow("VCD 1152") << vcd(1152);
+        QTest::newRow("VCD 1150") << vcd(1150);
+        QTest::newRow("VCD highest") << vcd(1856);
+        QTest::newRow("VCD standard rate") << vcd(0);
+        QTest::newRow("qualities") << QVariantMap { { "Quality", qlonglong(0) }, { "Lightness", 255.0 } };
+        QTest::newRow("largest frame") << QVariantMap { { "FramesizeW", qlonglong(4096) },
+            { "FramesizeH", qlonglong(0) } };
+        QTest::newRow("switches as booleans") << QVariantMap { { "TVSafe", true }, { "Kiosk", false } };
+        QTest::newRow("unknown encoder name") << QVariantMap { { "Encoder", "x264" } };
+        QTest::newRow("keys Kestrin does not know") << QVariantMap { { "FutureRate", "fast" }, { "Other", 1e308 } };
+    }
+
+    void valuesAtTheEdgesAreTaken()
+    {
+        QFETCH(QVariantMap, changes);
+        QVariantMap record = Preferences::defaultRecord();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            record.insert(it.key(), it.value());
         QVERIFY(PropertyList::writeXmlFile(settingsPath(), record));
         mPrefs->projectSettingsLoad(mFolder.path());
-        const VideoSettings video = VideoSettings::fromModel(*mModel);
-        const QHash<QString, int> read { { QStringLiteral("Quality"), video.quality },
-            { QStringLiteral("Lightness"), video.lightness }, { QStringLiteral("BitRate"), video.bitRate },
-            { QStringLiteral("Interlaced"), int(video.interlaced) } };
-        QCOMPARE(read.value(key), 0);
+        QVERIFY(mPrefs->hasRecord());
+        QCOMPARE(mPrefs->settingsRefusal(), QString());
+        QCOMPARE(mPrefs->record(), record);
     }
 
     void unknownKeysSurviveLoadsAndSaves()

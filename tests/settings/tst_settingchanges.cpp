@@ -171,6 +171,76 @@ private slots:
         QCOMPARE(settingsFile().value(QStringLiteral("BitRate")).toLongLong(), 2000);
     }
 
+    // The bit-rate field cannot set a rate the disc format does not allow:
+    // the person is told why, nothing is asked or made stale, and the field
+    // shows the project's rate again.
+    void aBitRateTheFormatDoesNotAllowIsRefused_data()
+    {
+        QTest::addColumn<bool>("vcd");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("SVCD 2700") << false << "2700"
+                                   << "Bit rate 2700 is above the 2600 kbit/s";
+        QTest::newRow("SVCD 99999, as far as it can be typed") << false << "99999"
+                                                               << "Bit rate 9999 is above";
+        QTest::newRow("SVCD 150") << false << "150"
+                                  << "Bit rate 150 is below the 200 kbit/s";
+        QTest::newRow("SVCD -5, as far as it can be typed") << false << "-5"
+                                                            << "Bit rate 5 is below";
+        QTest::newRow("VCD 1900") << true << "1900"
+                                  << "Bit rate 1900 is above the 1856 kbit/s that a Video CD";
+    }
+
+    void aBitRateTheFormatDoesNotAllowIsRefused()
+    {
+        QFETCH(bool, vcd);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        QVariantMap record = Preferences::defaultRecord();
+        record.insert(QStringLiteral("FormatVCD"), qlonglong(vcd ? 1 : 0));
+        record.insert(QStringLiteral("FormatSVCD"), qlonglong(vcd ? 0 : 1));
+        record.insert(QStringLiteral("BitRate"), qlonglong(vcd ? 1152 : 2500));
+        openProject(record);
+        const QString rate = vcd ? QStringLiteral("1152") : QStringLiteral("2500");
+
+        typeInto(panel()->mBitRateField, typed);
+        QMessageBox *refusal = mWindow->findChild<QMessageBox *>(QStringLiteral("mBitRateSheet"));
+        QVERIFY(refusal && refusal->isVisible());
+        QVERIFY2(refusal->informativeText().contains(reason), qPrintable(refusal->informativeText()));
+        QVERIFY(!sheetIsUp());
+        QCOMPARE(panel()->mBitRateField->text(), rate);
+        QCOMPARE(mSettings->bitRate(), rate.toInt());
+        QVERIFY(!markerPresent());
+        refusal->button(QMessageBox::Ok)->click();
+        QCOMPARE(settingsFile().value(QStringLiteral("BitRate")).toLongLong(), rate.toLongLong());
+    }
+
+    // The highest rate a format allows is taken like any other change.
+    void theHighestRateOfTheFormatIsTaken_data()
+    {
+        QTest::addColumn<bool>("vcd");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("SVCD") << false << "2600";
+        QTest::newRow("VCD") << true << "1856";
+    }
+
+    void theHighestRateOfTheFormatIsTaken()
+    {
+        QFETCH(bool, vcd);
+        QFETCH(QString, typed);
+        QVariantMap record = Preferences::defaultRecord();
+        record.insert(QStringLiteral("FormatVCD"), qlonglong(vcd ? 1 : 0));
+        record.insert(QStringLiteral("FormatSVCD"), qlonglong(vcd ? 0 : 1));
+        record.insert(QStringLiteral("BitRate"), qlonglong(vcd ? 1152 : 2500));
+        openProject(record);
+        QVERIFY(mPreferences->hasRecord());
+        typeInto(panel()->mBitRateField, typed);
+        answerSheet(QMessageBox::Ok);
+        QCOMPARE(mSettings->bitRate(), typed.toInt());
+        QCOMPARE(settingsFile().value(QStringLiteral("BitRate")).toLongLong(), typed.toLongLong());
+        QVERIFY(!mWindow->findChild<QMessageBox *>(QStringLiteral("mBitRateSheet")));
+    }
+
     // The encoder shapes the MPEG files like any other such setting.
     void choosingTheEncoderAsks()
     {
