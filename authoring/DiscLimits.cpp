@@ -78,14 +78,14 @@ QString DiscLimits::overflowText(const Estimate &estimate)
         .arg(kDiscSectors / (75 * 60));
 }
 
-DiscLimits::BitRates DiscLimits::videoBitRates(bool formatVCD)
+DiscLimits::BitRates DiscLimits::videoBitRates()
 {
-    return { DiscCapacity::kMinimumVideoRate, formatVCD ? kMaxVCDVideoBitRate : DiscCapacity::kMaximumVideoRate };
+    return { DiscCapacity::kMinimumVideoRate, DiscCapacity::kMaximumVideoRate };
 }
 
 QString DiscLimits::bitRateProblem(qlonglong rate, bool formatVCD)
 {
-    const BitRates allowed = videoBitRates(formatVCD);
+    const BitRates allowed = videoBitRates();
     if (rate == 0 || (rate >= allowed.lowest && rate <= allowed.highest))
         return {};
     const QString format = formatVCD ? tr("Video CD") : tr("Super Video CD");

@@ -173,9 +173,9 @@ private slots:
         QTest::newRow("bit rate -5") << QVariantMap { { "BitRate", qlonglong(-5) } } << "Bit rate -5 is below";
         QTest::newRow("bit rate 99999") << QVariantMap { { "BitRate", qlonglong(99999) } }
                                         << "Bit rate 99999 is above the 2600 kbit/s that a Super Video CD allows.";
-        QTest::newRow("VCD at 2000") << QVariantMap { { "FormatVCD", qlonglong(1) }, { "FormatSVCD", qlonglong(0) },
-            { "BitRate", qlonglong(2000) } }
-                                     << "Bit rate 2000 is above the 1856 kbit/s that a Video CD allows.";
+        QTest::newRow("VCD at 2700") << QVariantMap { { "FormatVCD", qlonglong(1) }, { "FormatSVCD", qlonglong(0) },
+            { "BitRate", qlonglong(2700) } }
+                                     << "Bit rate 2700 is above the 2600 kbit/s that a Video CD allows.";
         QTest::newRow("quality 250") << QVariantMap { { "Quality", 250.0 } } << "“Quality” is 250";
         QTest::newRow("both formats") << QVariantMap { { "FormatVCD", qlonglong(1) }, { "FormatSVCD", qlonglong(1) } }
                                       << "“FormatVCD” and “FormatSVCD” are both 1";

@@ -346,9 +346,9 @@ private slots:
             << "Bit rate 99999 is above the 2600 kbit/s that a Super Video CD allows.";
         QTest::newRow("SVCD rate just above") << QVariantMap { { "BitRate", qlonglong(2601) } } << "Bit rate 2601";
         QTest::newRow("SVCD rate too low") << QVariantMap { { "BitRate", qlonglong(150) } } << "Bit rate 150";
-        QTest::newRow("VCD rate above the format's") << vcd(qlonglong(1900)) << "1856 kbit/s that a Video CD";
+        QTest::newRow("VCD rate above the format's") << vcd(qlonglong(2700)) << "2600 kbit/s that a Video CD";
         QTest::newRow("VCD rate given before its format") << QVariantMap { { "FormatSVCD", qlonglong(0) },
-            { "FormatVCD", QVariant() }, { "BitRate", qlonglong(2500) } }
+            { "FormatVCD", QVariant() }, { "BitRate", qlonglong(2700) } }
                                                           << "a Video CD";
         QTest::newRow("quality NaN") << QVariantMap { { "Quality", qQNaN() } } << "“Quality” is nan";
         QTest::newRow("quality huge") << QVariantMap { { "Quality", 1e300 } } << "“Quality” is 1e+300";
@@ -425,7 +425,8 @@ private slots:
         QTest::newRow("SVCD highest") << QVariantMap { { "BitRate", qlonglong(2600) } };
         QTest::newRow("VCD 1152") << vcd(1152);
         QTest::newRow("VCD 1150") << vcd(1150);
-        QTest::newRow("VCD highest") << vcd(1856);
+        QTest::newRow("VCD highest") << vcd(2600);
+        QTest::newRow("VCD at the rate an empty field converts at") << vcd(2500);
         QTest::newRow("VCD standard rate") << vcd(0);
         QTest::newRow("qualities") << QVariantMap { { "Quality", qlonglong(0) }, { "Lightness", 255.0 } };
         QTest::newRow("largest frame") << QVariantMap { { "FramesizeW", qlonglong(4096) },

@@ -187,8 +187,8 @@ private slots:
                                   << "Bit rate 150 is below the 200 kbit/s";
         QTest::newRow("SVCD -5, as far as it can be typed") << false << "-5"
                                                             << "Bit rate 5 is below";
-        QTest::newRow("VCD 1900") << true << "1900"
-                                  << "Bit rate 1900 is above the 1856 kbit/s that a Video CD";
+        QTest::newRow("VCD 2700") << true << "2700"
+                                  << "Bit rate 2700 is above the 2600 kbit/s that a Video CD";
     }
 
     void aBitRateTheFormatDoesNotAllowIsRefused()
@@ -221,7 +221,7 @@ private slots:
         QTest::addColumn<bool>("vcd");
         QTest::addColumn<QString>("typed");
         QTest::newRow("SVCD") << false << "2600";
-        QTest::newRow("VCD") << true << "1856";
+        QTest::newRow("VCD") << true << "2600";
     }
 
     void theHighestRateOfTheFormatIsTaken()
