@@ -116,7 +116,8 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(openFiles().contains(lock),
             qPrintable(openFiles().join(QLatin1Char('\n')) + QString::fromUtf8(mKestrin->readAllStandardError())),
             kTimeoutMs);
-        QVERIFY(ProjectFolder::isInUse(project.folder()));
+        // The file is open a moment before it is locked.
+        QTRY_VERIFY_WITH_TIMEOUT(ProjectFolder::isInUse(project.folder()), kTimeoutMs);
 
         // Only a quit through the program writes the tree back.
         QVERIFY(QFile::remove(tree));

@@ -59,6 +59,17 @@ class TestSettingChanges : public QObject
         mPreferences->projectSettingsLoad(mFolder->path());
     }
 
+    // A Video CD or a Super Video CD at its standard rate.
+    void openProjectOfFormat(bool vcd)
+    {
+        QVariantMap record = Preferences::defaultRecord();
+        record.insert(QStringLiteral("FormatVCD"), qlonglong(vcd ? 1 : 0));
+        record.insert(QStringLiteral("FormatSVCD"), qlonglong(vcd ? 0 : 1));
+        record.insert(QStringLiteral("BitRate"), qlonglong(vcd ? 1152 : 2500));
+        openProject(record);
+        QVERIFY(mPreferences->hasRecord());
+    }
+
     // Where a person clicks a check box or radio button: on its box.
     static void clickBox(QAbstractButton *button)
     {
@@ -196,11 +207,7 @@ private slots:
         QFETCH(bool, vcd);
         QFETCH(QString, typed);
         QFETCH(QString, reason);
-        QVariantMap record = Preferences::defaultRecord();
-        record.insert(QStringLiteral("FormatVCD"), qlonglong(vcd ? 1 : 0));
-        record.insert(QStringLiteral("FormatSVCD"), qlonglong(vcd ? 0 : 1));
-        record.insert(QStringLiteral("BitRate"), qlonglong(vcd ? 1152 : 2500));
-        openProject(record);
+        openProjectOfFormat(vcd);
         const QString rate = vcd ? QStringLiteral("1152") : QStringLiteral("2500");
 
         typeInto(panel()->mBitRateField, typed);
@@ -228,12 +235,7 @@ private slots:
     {
         QFETCH(bool, vcd);
         QFETCH(QString, typed);
-        QVariantMap record = Preferences::defaultRecord();
-        record.insert(QStringLiteral("FormatVCD"), qlonglong(vcd ? 1 : 0));
-        record.insert(QStringLiteral("FormatSVCD"), qlonglong(vcd ? 0 : 1));
-        record.insert(QStringLiteral("BitRate"), qlonglong(vcd ? 1152 : 2500));
-        openProject(record);
-        QVERIFY(mPreferences->hasRecord());
+        openProjectOfFormat(vcd);
         typeInto(panel()->mBitRateField, typed);
         answerSheet(QMessageBox::Ok);
         QCOMPARE(mSettings->bitRate(), typed.toInt());
