@@ -116,18 +116,6 @@ void MyController::applicationDidFinishLaunching(
         mWindow->move(screen->availableGeometry().center() - mWindow->rect().center());
     mWindow->show();
     mWindow->raise();
-    if (namesNotUtf8.isEmpty()) {
-        openProjectGivenAtStart(projectFolder);
-        return;
-    }
-    QMessageBox *alert = MessageSheet::make(mWindow, QStringLiteral("mNamesNotUtf8Alert"),
-        tr("Some names given to Kestrin cannot be used."), namesNotUtf8.join(QLatin1Char('\n')));
-    connect(alert, &QDialog::finished, this, [this, projectFolder] { openProjectGivenAtStart(projectFolder); });
-    alert->open();
-}
-
-void MyController::openProjectGivenAtStart(const QString &projectFolder)
-{
     if (projectFolder.isEmpty()) {
         setProjectFolder();
     } else if (ProjectFolder::isProjectFolder(projectFolder)) {
@@ -136,6 +124,17 @@ void MyController::openProjectGivenAtStart(const QString &projectFolder)
         qWarning("applicationDidFinishLaunching: %s holds no Kestrin project", qPrintable(projectFolder));
         setProjectFolder();
     }
+    if (!namesNotUtf8.isEmpty())
+        showNamesNotUtf8(namesNotUtf8);
+}
+
+void MyController::showNamesNotUtf8(const QStringList &texts)
+{
+    for (const QString &text : texts)
+        qWarning("applicationDidFinishLaunching: left out: %s", qPrintable(text));
+    MessageSheet::make(mWindow, QStringLiteral("mNamesNotUtf8Alert"), tr("Some names given to Kestrin cannot be used."),
+        texts.join(QLatin1Char('\n')))
+        ->open();
 }
 
 QString MyController::currentProject() const

@@ -39,7 +39,7 @@ public:
     // folder, else the select-project panel.
     // `media`: movies and folders to add to the project once one is open,
     // as if dropped at the top level of its tree. `namesNotUtf8`: what was
-    // given but cannot be used, told first.
+    // given but cannot be used, to be told.
     void applicationDidFinishLaunching(
         const QString &projectFolder = QString(), const QStringList &media = {}, const QStringList &namesNotUtf8 = {});
 
@@ -94,7 +94,7 @@ private:
     void showSelectPanelAgain();
     void createProject(const QString &path);
     void openProject(const QString &folder);
-    void openProjectGivenAtStart(const QString &projectFolder);
+    void showNamesNotUtf8(const QStringList &texts);
     void showInUseAlert(const QString &folder);
     void showSettingsRefusal();
     void askQuitDuringBurn();

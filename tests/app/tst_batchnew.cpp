@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -258,10 +259,15 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, shown);
         QTemporaryDir work;
+        const QByteArray movie = QFile::encodeName(work.path()) + "/caf\xE9.mov";
+        const QByteArray folder = QFile::encodeName(work.path()) + "/old\xE9";
+        const auto removeRawNames = qScopeGuard([&] {
+            TestFiles::removeRawName(movie);
+            TestFiles::removeRawName(folder);
+        });
         QVERIFY(QFile::copy(Fixtures::h264AacMov(), work.filePath(QStringLiteral("clip.mov"))));
-        QVERIFY(TestFiles::writeRawName(
-            QFile::encodeName(work.path()) + "/caf\xE9.mov", TestFiles::read(Fixtures::h264AacMov())));
-        QVERIFY(::mkdir((QFile::encodeName(work.path()) + "/old\xE9").constData(), 0755) == 0);
+        QVERIFY(TestFiles::writeRawName(movie, TestFiles::read(Fixtures::h264AacMov())));
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         const auto entries = [&work] { return QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); };
         const QStringList before = entries();
 
@@ -279,8 +285,9 @@ private slots:
         const QString movies = work.filePath(QStringLiteral("movies"));
         QVERIFY(QDir().mkpath(movies));
         QVERIFY(QFile::copy(Fixtures::h264AacMov(), movies + QStringLiteral("/good.mov")));
-        QVERIFY(TestFiles::writeRawName(
-            QFile::encodeName(movies) + "/caf\xE9.mov", TestFiles::read(Fixtures::h264AacMov())));
+        const QByteArray cafe = QFile::encodeName(movies) + "/caf\xE9.mov";
+        const auto removeRawName = qScopeGuard([&cafe] { TestFiles::removeRawName(cafe); });
+        QVERIFY(TestFiles::writeRawName(cafe, TestFiles::read(Fixtures::h264AacMov())));
         const QString project = work.filePath(QStringLiteral("disc"));
 
         const BatchRun run = BatchRun::run({ QStringLiteral("--new"), project, QStringLiteral("--new-only"), movies });

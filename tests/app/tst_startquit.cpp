@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/TestFiles.h"
 #include "common/TestProject.h"
 #include "platform/PropertyList.h"
 #include "settings/ProjectFolder.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,12 +59,13 @@ class TestStartQuit : public QObject
         return targets;
     }
 
-    void start(const QStringList &arguments)
+    // `program` may be a shell that starts kestrin in its place.
+    void start(const QStringList &arguments, const QString &program = QStringLiteral(KESTRIN_BIN_DIR "/kestrin"))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), mTemp->path());
         mKestrin->setProcessEnvironment(environment);
-        mKestrin->start(QStringLiteral(KESTRIN_BIN_DIR "/kestrin"), arguments);
+        mKestrin->start(program, arguments);
         QVERIFY2(mKestrin->waitForStarted(), qPrintable(mKestrin->errorString()));
         // Made at start-up, before the program listens for signals to stop.
         QTRY_COMPARE_WITH_TIMEOUT(kestrinTempFolders().size(), 1, kTimeoutMs);
@@ -72,15 +75,22 @@ class TestStartQuit : public QObject
         QVERIFY(!(folder.permissions() & others));
     }
 
-    void stopAndCheckItEndedCleanly()
+    // Ends it from outside: what it warned about.
+    QStringList stop()
     {
-        QCOMPARE(::kill(mKestrin->processId(), SIGTERM), 0);
-        QVERIFY(mKestrin->waitForFinished(kTimeoutMs));
+        if (::kill(mKestrin->processId(), SIGTERM) != 0 || !mKestrin->waitForFinished(kTimeoutMs))
+            return { QStringLiteral("kestrin did not end") };
         const QStringList lines = QString::fromUtf8(mKestrin->readAllStandardError()).split(QLatin1Char('\n'));
         QStringList warnings;
         for (const QString &line : lines)
             if (!isPlatformLine(line))
                 warnings << line;
+        return warnings;
+    }
+
+    void stopAndCheckItEndedCleanly()
+    {
+        const QStringList warnings = stop();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY2(mKestrin->exitStatus() == QProcess::NormalExit && mKestrin->exitCode() == 0,
             qPrintable(QStringLiteral("status %1, code %2").arg(mKestrin->exitStatus()).arg(mKestrin->exitCode())));
@@ -147,6 +157,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(entries(), expected, kTimeoutMs);
         stopAndCheckItEndedCleanly();
         QCOMPARE(entries(), expected);
+    }
+
+    // A name that is not UTF-8, as a file manager may hand it over, would
+    // come back as another name: it is left out and told.
+    void aMovieNamedInOtherBytesIsLeftOut()
+    {
+        TestProject project(TestProject::group(QStringLiteral("Disc"), {}));
+        project.saveSettings();
+        QTemporaryDir movies;
+        const QString movie = movies.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("1")), movie));
+        const QByteArray cafe = QFile::encodeName(movies.path()) + "/caf\xE9.mp4";
+        const auto removeRawName = qScopeGuard([&cafe] { TestFiles::removeRawName(cafe); });
+        QVERIFY(TestFiles::writeRawName(cafe, TestFiles::read(Fixtures::tinyClip(QStringLiteral("1")))));
+        start(
+            { QStringLiteral("-c"), QStringLiteral(R"sh(exec "$0" "$1" "$2/caf$(printf '\351').mp4" "$2/clip.mp4")sh"),
+                QStringLiteral(KESTRIN_BIN_DIR "/kestrin"), project.folder(), movies.path() },
+            QStringLiteral("/bin/sh"));
+        const QString tree = project.file(QStringLiteral("Kestrin.tree"));
+        const auto entries
+            = [&tree] { return PropertyList::readFile(tree).value.toMap().value(QStringLiteral("Entries")).toList(); };
+        QTRY_COMPARE_WITH_TIMEOUT(entries(), QVariantList { movie }, kTimeoutMs);
+        const QStringList warnings = stop();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(movies.path() + QStringLiteral("/caf\\xE9.mp4 is not valid UTF-8")),
+            qPrintable(warnings.first()));
+        QCOMPARE(entries(), QVariantList { movie });
     }
 
     void stoppedWhileChoosingAProject()

@@ -29,6 +29,12 @@ bool TestFiles::writeRawName(const QByteArray &path, const QByteArray &bytes)
     return ::close(fd) == 0 && written;
 }
 
+void TestFiles::removeRawName(const QByteArray &path)
+{
+    if (::unlink(path.constData()) != 0)
+        ::rmdir(path.constData());
+}
+
 void TestFiles::markMPEGsStale(const QString &projectFolder)
 {
     SettingsModel model;

@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -310,7 +311,12 @@ private slots:
         Project project(group("R", {}), { "$/F/good.mov" });
         const QByteArray folder = QFile::encodeName(project.folder());
         const QByteArray clip = TestFiles::read(Fixtures::tinyClip(QStringLiteral("1")));
-        for (const QByteArray &name : { folder + "/F/caf\xE9.mov", folder + "/d\xE9j\xE0.mov" })
+        const QList<QByteArray> names { folder + "/F/caf\xE9.mov", folder + "/d\xE9j\xE0.mov" };
+        const auto removeRawNames = qScopeGuard([&names] {
+            for (const QByteArray &name : names)
+                TestFiles::removeRawName(name);
+        });
+        for (const QByteArray &name : names)
             QVERIFY(TestFiles::writeRawName(name, clip));
         QSignalSpy finished(&project.drop(), &MediaDrop::searchesFinished);
 
