@@ -54,9 +54,20 @@ QString quotedPath(const QString &line)
     return line.mid(first + 1, last - first - 1);
 }
 
+// Kestrin's image names its files beside the TOC, by name alone; a TOC that
+// names any other file (a folder in the name, or a link planted under a
+// track's name) would copy that file onto the disc.
+void checkDataFileName(const QString &written)
+{
+    if (written.contains(QLatin1Char('/')))
+        throw invalid(QStringLiteral("referenced file \"%1\" is not in the folder of the TOC").arg(written));
+}
+
 void checkDataFile(const QString &path)
 {
     const QFileInfo file(path);
+    if (file.isSymLink())
+        throw invalid(QStringLiteral("referenced file \"%1\" is a link, not the image's own file").arg(path));
     if (!file.isFile() || !file.isReadable())
         throw TOCError { Failure::ObjectNotAvailable,
             QStringLiteral("Invalid CDRDAO TOC file, referenced file \"%1\" does not exist").arg(path) };
@@ -73,6 +84,7 @@ void addDataFile(const QString &line, ParseState &state)
     if (state.trackCounter == 0)
         throw invalid(QStringLiteral("%1 encountered before TRACK.").arg(line));
     const QString written = quotedPath(line);
+    checkDataFileName(written);
     const QString path = state.folder.isEmpty() ? written : QDir(state.folder).filePath(written);
     checkDataFile(path);
     while (state.trackList.size() < state.trackCounter)

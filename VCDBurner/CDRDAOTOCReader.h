@@ -37,13 +37,13 @@ public:
     };
 
     // A TOC file that cannot be read or is not UTF-8 counts as an empty one:
-    // it succeeds with no tracks. A relative DATAFILE name is taken in the
-    // TOC's own folder, so an image still reads after its folder moved.
+    // it succeeds with no tracks. A DATAFILE name is a file's name alone,
+    // taken in the TOC's own folder, so an image still reads after its
+    // folder moved; a name with a folder in it, or a link, is refused.
     static Result read(const QString &tocPath);
     // The same from the TOC file's bytes.
     static Result readBytes(const QByteArray &bytes, const QString &folder = {});
 
-    // A relative DATAFILE name is taken in `folder` (the working folder when
-    // empty).
+    // A DATAFILE name is taken in `folder` (the working folder when empty).
     static Result readText(const QString &text, const QString &folder = {});
 };

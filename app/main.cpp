@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
 
     // Made now, so that a failure shows at once rather than in the middle of
     // a conversion; it goes, with everything in it, when main() returns.
+    // Those of Kestrins that were killed go first.
+    PrivateTempDir::removeStale();
     if (PrivateTempDir::path().isEmpty())
         qWarning("main: no temporary folder could be made; conversions and image builds will fail");
 

@@ -2,6 +2,7 @@
 
 #include "authoring/DiscMenus.h"
 #include "media/MediaTree.h"
+#include "platform/FileSafety.h"
 #include "platform/PrivateTempDir.h"
 #include "settings/SettingsModel.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -65,10 +65,11 @@ bool DiscDescription::makeXMLFile(const QStringList &mediaList, QString *error)
     const QString text = makeXMLText(mediaList, error);
     if (text.isEmpty())
         return false;
-    QSaveFile file(mSettings.projectFile(QString::fromLatin1(kFileName)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    const QString path = mSettings.projectFile(QString::fromLatin1(kFileName));
+    QString why;
+    if (!FileSafety::writeAtomically(path, text.toUtf8(), &why)) {
         if (error)
-            *error = tr("The disc description %1 could not be written: %2").arg(file.fileName(), file.errorString());
+            *error = tr("The disc description %1 could not be written: %2").arg(path, why);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "authoring/DiscLimits.h"
 #include "authoring/VcdxbuildProgress.h"
 #include "media/MediaTree.h"
+#include "platform/FileSafety.h"
 #include "platform/ToolProcess.h"
 #include "settings/SettingsModel.h"
 
@@ -56,10 +57,9 @@ QStringList ImageJob::mediaList(const MediaTree &tree)
 
 int ImageJob::countConverted(const QStringList &discFiles)
 {
-    return int(std::count_if(discFiles.cbegin(), discFiles.cend(), [](const QString &mpg) {
-        const QFileInfo file(mpg);
-        return file.isFile() && file.size() > 0;
-    }));
+    // A link under a converted file's name would put another file on the disc.
+    return int(std::count_if(discFiles.cbegin(), discFiles.cend(),
+        [](const QString &mpg) { return FileSafety::isPlainFile(mpg) && QFileInfo(mpg).size() > 0; }));
 }
 
 ImageJob::Readiness ImageJob::readiness(const QString &projectFolder, const QStringList &mediaList)

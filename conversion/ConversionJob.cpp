@@ -1,7 +1,9 @@
 #include "conversion/ConversionJob.h"
 
 #include "conversion/AudioPreparation.h"
+#include "conversion/MovieSelection.h"
 #include "conversion/Multiplexer.h"
+#include "conversion/WorkFolder.h"
 #include "movtoy4m/VideoConversion.h"
 #include "movtoy4m/VideoEncoder.h"
 #include "settings/Preferences.h"
@@ -55,7 +57,12 @@ void ConversionJob::start(const QStringList &workList)
     mFailures.clear();
     mConverted.clear();
     mAudioConvertDone = mVideoConvertDone = false;
-    if (mWorkList.isEmpty()) {
+    if (!mWorkList.isEmpty())
+        mWorkFolder = std::make_unique<WorkFolder>(mProjectFolder);
+    if (mWorkList.isEmpty() || !mWorkFolder->isValid()) {
+        if (mWorkFolder)
+            for (const QString &movie : std::as_const(mWorkList))
+                noteFailure(movie, mWorkFolder->error());
         QMetaObject::invokeMethod(this, &ConversionJob::buildPanelDone, Qt::QueuedConnection);
         return;
     }
@@ -183,7 +190,8 @@ void ConversionJob::convertVideo(const QString &movie)
     hooks.stop = &mUserDidCancelConvert;
     hooks.subtitlesChosen = [this, movie](const QString &subtitles) { emit subtitlesChosen(nameOf(movie), subtitles); };
     const std::unique_ptr<VideoEncoder> encoder = mEngine->videoEncoder();
-    const VideoResult result = VideoConversion::convertVideo(movie, mProjectFolder, mSettings.video, hooks, *encoder);
+    const VideoResult result
+        = VideoConversion::convertVideo(movie, mWorkFolder->path(), mSettings.video, hooks, *encoder);
     if (result.status == VideoResult::Status::NoVisualTrack)
         noteFailure(movie, tr("The movie has no picture, and a video disc needs one."));
     else if (result.status == VideoResult::Status::Failed)
@@ -215,7 +223,6 @@ void ConversionJob::combineAudioVideo(const QString &movie)
     const MovieFiles files = filesOf(movie);
     if (failed) {
         Multiplexer::removeIntermediates(files);
-        QFile::remove(files.mpg);
     } else {
         const StepResult result = mEngine->combine(files, &mUserDidCancelConvert);
         noteFailure(movie, result);
@@ -264,14 +271,22 @@ void ConversionJob::buildPanelDone()
         mAudioThread.join();
     if (mVideoThread.joinable())
         mVideoThread.join();
+    mWorkFolder.reset();
     mReport.stopped = stopRequested();
+    bool everyOtherConverted = true;
     for (const QString &movie : std::as_const(mWorkList)) {
         if (mFailures.contains(movie))
             mReport.failures.append(mFailures.value(movie));
         else if (mConverted.contains(movie))
             mReport.converted.append(movie);
+        else
+            everyOtherConverted = false;
+        if (!mConverted.contains(movie))
+            MovieSelection::markOutOfDate(movie, filesOf(movie).mpg);
     }
-    if (!mWorkList.isEmpty() && mReport.succeeded())
+    // A movie that failed has its older base.mpg marked out of date above,
+    // so the marker's word is no longer needed for it.
+    if (!mWorkList.isEmpty() && !mReport.stopped && everyOtherConverted)
         Preferences::setValidMPEGs(mProjectFolder);
     mRunning = false;
     emit finished(mReport);

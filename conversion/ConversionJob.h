@@ -5,6 +5,7 @@
 #include "conversion/EncoderEngine.h"
 #include "conversion/MovieFiles.h"
 #include "conversion/StepResult.h"
+#include "conversion/WorkFolder.h"
 
 #include <QHash>
 #include <QObject>
@@ -36,14 +37,18 @@ public:
     ~ConversionJob() override;
 
     // Starts the audio worker; finished() follows when both workers are done.
-    // When every movie was converted, the project's MPEG invalidation marker
-    // is removed.
+    // The intermediate files live in the project's work folder, made here
+    // and removed at the end. Unless Stop ended it, the project's MPEG
+    // invalidation marker is removed when every movie that did not fail was
+    // converted; a movie that was not converted keeps an older base.mpg,
+    // marked out of date.
     void start(const QStringList &workList);
     // start(), then runs this thread's events until finished().
     ConversionReport run(const QStringList &workList);
 
     // Stop: each worker ends the step it is in, carries its movie to the
-    // multiplexing step and ends. Movies finished before stay converted.
+    // multiplexing step and ends. Movies finished before stay converted, and
+    // the others keep the base.mpg they had.
     void stop();
     bool isRunning() const { return mRunning.load(); }
     const ConversionReport &report() const { return mReport; }
@@ -88,6 +93,7 @@ private:
     const QString mProjectFolder;
     const ConversionSettings mSettings;
     const std::unique_ptr<EncoderEngine> mEngine;
+    std::unique_ptr<WorkFolder> mWorkFolder; // from start() to the end
     QStringList mWorkList;
     ConversionReport mReport;
     std::atomic_bool mRunning = false;

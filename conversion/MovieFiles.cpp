@@ -1,5 +1,6 @@
 #include "conversion/MovieFiles.h"
 
+#include "conversion/WorkFolder.h"
 #include "movtoy4m/VideoConversion.h"
 
 #include <QDir>
@@ -17,12 +18,14 @@ QString MovieFiles::mpgPath(const QString &moviePath, const QString &projectFold
 
 MovieFiles MovieFiles::forMovie(const QString &moviePath, const QString &projectFolder, bool formatVCD)
 {
-    const QDir folder(projectFolder);
+    const QString work = WorkFolder::pathIn(projectFolder);
+    const QDir folder(work);
     const QString base = baseName(moviePath);
     return {
         folder.filePath(base + QStringLiteral(".wav")),
         folder.filePath(base + QStringLiteral(".mp2")),
-        VideoConversion::streamPath(moviePath, projectFolder, formatVCD),
+        VideoConversion::streamPath(moviePath, work, formatVCD),
+        folder.filePath(base + QStringLiteral(".mpg.part")),
         mpgPath(moviePath, projectFolder),
     };
 }

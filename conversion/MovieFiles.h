@@ -2,15 +2,18 @@
 
 #include <QString>
 
-// The files one movie's conversion makes in the project folder, all named by
-// the movie's base (its file name without the last extension): base.wav and
-// base.mp2 (audio), base.m1v or base.m2v (video), base.mpg (the result).
-// Two movies with the same base share these names.
+// The files one movie's conversion makes, all named by the movie's base (its
+// file name without the last extension): base.wav and base.mp2 (audio),
+// base.m1v or base.m2v (video) and base.mpg.part (the multiplexed stream
+// until it is whole) in the conversion's work folder, and base.mpg (the
+// result) in the project folder. Two movies with the same base share these
+// names.
 struct MovieFiles
 {
     QString wav;
     QString mp2;
     QString video;
+    QString part;
     QString mpg;
 
     static MovieFiles forMovie(const QString &moviePath, const QString &projectFolder, bool formatVCD);

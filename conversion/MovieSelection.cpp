@@ -2,6 +2,7 @@
 
 #include "conversion/MovieFiles.h"
 #include "media/SourceFiles.h"
+#include "platform/FileSafety.h"
 #include "settings/Preferences.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -38,10 +40,21 @@ bool MovieSelection::needsConverting(const QString &movie, const QString &mpg, b
     timespec movieTime {};
     if (!QFileInfo::exists(movie) || !modificationTime(movie, &movieTime))
         return false;
+    // A link under the converted file's name is no conversion of Kestrin's.
     timespec mpgTime {};
-    if (!modificationTime(mpg, &mpgTime) || mpegsInvalid)
+    if (!FileSafety::isPlainFile(mpg) || !modificationTime(mpg, &mpgTime) || mpegsInvalid)
         return true;
     return later(movieTime, mpgTime);
+}
+
+void MovieSelection::markOutOfDate(const QString &movie, const QString &mpg)
+{
+    timespec movieTime {};
+    if (!FileSafety::isPlainFile(mpg) || !modificationTime(movie, &movieTime))
+        return;
+    // A second before the movie: strictly older, whatever the clock's grain.
+    const timespec times[2] = { { 0, UTIME_OMIT }, { movieTime.tv_sec - 1, movieTime.tv_nsec } };
+    ::utimensat(AT_FDCWD, QFile::encodeName(mpg).constData(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 QList<MovieSelection::Clash> MovieSelection::clashes(
@@ -50,12 +63,10 @@ QList<MovieSelection::Clash> MovieSelection::clashes(
     const SourceFiles sources(mediaFiles);
     QList<Clash> found;
     for (const QString &movie : mediaFiles) {
-        const MovieFiles files = MovieFiles::forMovie(movie, projectFolder, formatVCD);
-        for (const QString &output : { files.mpg, files.video, files.mp2, files.wav }) {
-            const QString source = sources.sourceAt(output);
-            if (!source.isEmpty() && !found.contains(Clash { movie, source }))
-                found.append({ movie, source });
-        }
+        // The other files of a conversion are made in its own work folder.
+        const QString source = sources.sourceAt(MovieFiles::mpgPath(movie, projectFolder));
+        if (!source.isEmpty() && !found.contains(Clash { movie, source }))
+            found.append({ movie, source });
     }
     return found;
 }

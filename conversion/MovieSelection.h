@@ -22,7 +22,7 @@ public:
         bool operator==(const SharedBase &) const = default;
     };
 
-    // A movie whose converted files would be written where a movie of the
+    // A movie whose converted base.mpg would be written where a movie of the
     // media list is (itself, kept in the project folder as base.mpg, or
     // another movie of the same base): converting it would destroy that
     // movie, so nothing is converted until it is moved or renamed.
@@ -42,13 +42,15 @@ public:
         QList<Clash> clashes; // when not empty, the work list is empty
     };
 
-    // `formatVCD` is the project's format: it names the video files (base.m1v
-    // or base.m2v) that must not be a source's, so every caller says which.
     static Result select(const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD);
 
-    // The movie is on disk and its `mpg` is missing, stale by the marker, or
-    // strictly older than the movie.
+    // The movie is on disk and its `mpg` is missing, no regular file (a
+    // link), stale by the marker, or strictly older than the movie.
     static bool needsConverting(const QString &movie, const QString &mpg, bool mpegsInvalid);
+    // Makes an `mpg` kept from before (its movie's conversion failed or was
+    // stopped) count as out of date on its own, so the next conversion makes
+    // it again whatever becomes of the marker.
+    static void markOutOfDate(const QString &movie, const QString &mpg);
 
     static QList<Clash> clashes(const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD);
     // The refusal in words, one clash a line.

@@ -27,7 +27,7 @@ MultiplexedFile::MultiplexedFile(const MovieFiles &files, bool discStream)
 
 QString MultiplexedFile::partPath() const
 {
-    return mFiles.mpg + QStringLiteral(".part");
+    return mFiles.part;
 }
 
 StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
@@ -41,8 +41,9 @@ StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
             tr("The multiplexer wrote nothing for %1.").arg(QFileInfo(mFiles.mpg).fileName()), multiplexed.output));
     if (mDiscStream && TrackPadding::padToMinimum(part) == TrackPadding::Result::WriteFailed)
         return discard(StepResult::failure(tr("%1 could not be written.").arg(part)));
-    // rename() replaces an older base.mpg in one step: there is always a
-    // whole one, the old or the new.
+    // rename() replaces an older base.mpg in one step, so there is always a
+    // whole one, the old or the new; a link under that name is replaced
+    // itself, never written through.
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(mFiles.mpg).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         return discard(StepResult::failure(tr("%1 could not be renamed to %2: %3").arg(part, mFiles.mpg, why)));
@@ -53,6 +54,5 @@ StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
 StepResult MultiplexedFile::discard(const StepResult &result) const
 {
     QFile::remove(partPath());
-    QFile::remove(mFiles.mpg);
     return result;
 }

@@ -6,11 +6,11 @@
 #include <QString>
 
 // How every multiplexer's work ends. The stream is written under a name of
-// its own in the same folder (base.mpg.part) and becomes base.mpg only when
+// its own in the work folder (base.mpg.part) and becomes base.mpg only when
 // it is complete, a disc stream padded first to a track's shortest length.
 // So a crash or a kill never leaves a base.mpg that looks converted, and an
-// older base.mpg stays whole until its replacement is ready. The
-// intermediate files go whatever the end.
+// older base.mpg stays whole until its replacement is ready: a failure or
+// Stop never takes it. The intermediate files go whatever the end.
 class MultiplexedFile
 {
 public:
@@ -21,8 +21,8 @@ public:
     QString partPath() const;
 
     // Ends the step on the multiplexer's own result: a done one is checked,
-    // padded and renamed to base.mpg; after a failure or Stop neither the
-    // part nor any base.mpg is left.
+    // padded and renamed to base.mpg; after a failure or Stop only the part
+    // goes, and an older base.mpg is left as it was.
     StepResult finish(const StepResult &multiplexed) const;
 
 private:

@@ -4,6 +4,7 @@
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
 #include "movtoy4m/VideoSettings.h"
+#include "platform/FileSafety.h"
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"
 #include "settings/Preferences.h"
@@ -160,9 +161,10 @@ void MediaTree::invalidateImages(const QString &projectFolder)
     // current folder.
     if (projectFolder.isEmpty())
         return;
-    QFile marker(filePath(projectFolder, kInvalidImagesFileName));
-    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qWarning("invalidateImages: %s: %s", qPrintable(marker.fileName()), qPrintable(marker.errorString()));
+    QFile marker;
+    QString why;
+    if (!FileSafety::open(marker, filePath(projectFolder, kInvalidImagesFileName), QIODevice::WriteOnly, &why))
+        qWarning("invalidateImages: %s: %s", qPrintable(marker.fileName()), qPrintable(why));
     marker.close();
     // Only what the image builder made goes: the TOC and the track files it
     // names Kestrin_NN.img and Kestrin_NN_pregap.img, never another *.img.

@@ -1,11 +1,12 @@
 #include "platform/PropertyList.h"
 
+#include "platform/FileSafety.h"
+
 #include "platform/PropertyListGuard.h"
 #include "platform/TextPropertyListReader.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -323,10 +324,10 @@ bool PropertyList::writeXmlFile(const QString &path, const QVariant &value, QStr
 
 bool PropertyList::writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString why;
+    if (!FileSafety::writeAtomically(path, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("cannot write %1: %2").arg(path, why);
         return false;
     }
     return true;

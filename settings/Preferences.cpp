@@ -1,5 +1,6 @@
 #include "settings/Preferences.h"
 
+#include "platform/FileSafety.h"
 #include "platform/LanguageCodes.h"
 #include "platform/NumberRange.h"
 #include "platform/PropertyList.h"
@@ -373,10 +374,10 @@ void Preferences::deleteMPEGs()
 {
     if (mSettings->projectFolder().isEmpty())
         return;
-    QFile marker(mSettings->projectFile(QString::fromLatin1(kInvalidMPEGsFileName)));
+    QFile marker;
     // Opening for appending creates the file or leaves its content; the
     // explicit time is for a marker that existed already.
-    if (marker.open(QIODevice::Append))
+    if (FileSafety::open(marker, mSettings->projectFile(QString::fromLatin1(kInvalidMPEGsFileName)), QIODevice::Append))
         marker.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
 }
 

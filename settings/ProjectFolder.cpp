@@ -1,6 +1,7 @@
 #include "settings/ProjectFolder.h"
 
 #include "media/MediaTree.h"
+#include "platform/FileSafety.h"
 #include "settings/Preferences.h"
 
 #include <QCoreApplication>
@@ -77,10 +78,9 @@ bool ProjectFolder::createProject(const QString &path, Preferences &preferences,
 
 namespace {
 
-int openLockFile(const QString &folder, int flags)
+QString lockFilePath(const QString &folder)
 {
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kLockFileName)));
-    return ::open(path.constData(), flags | O_CLOEXEC, 0644);
+    return QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kLockFileName));
 }
 
 } // namespace
@@ -93,7 +93,7 @@ ProjectFolder::~ProjectFolder()
 ProjectFolder::Lock ProjectFolder::takeLock(const QString &folder)
 {
     releaseLock();
-    const int fd = openLockFile(folder, O_RDWR | O_CREAT);
+    const int fd = FileSafety::openDescriptor(lockFilePath(folder), O_RDWR);
     if (fd < 0)
         return Lock::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -114,7 +114,8 @@ void ProjectFolder::releaseLock()
 
 bool ProjectFolder::isInUse(const QString &folder)
 {
-    const int fd = openLockFile(folder, O_RDONLY);
+    // A link in the lock's place is no lock of a Kestrin.
+    const int fd = ::open(QFile::encodeName(lockFilePath(folder)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;

@@ -1,5 +1,6 @@
 #include "app/batch/KestrinBatch.h"
 #include "platform/PathNames.h"
+#include "platform/PrivateTempDir.h"
 #include "platform/TerminationSignals.h"
 
 #include <QCommandLineParser>
@@ -151,6 +152,8 @@ int main(int argc, char *argv[])
         return KestrinBatch::UsageError;
     }
     const bool both = !parser.isSet(options.convert) && !parser.isSet(options.image);
+    // What killed Kestrins left in the temporary folder.
+    PrivateTempDir::removeStale();
 
     KestrinBatch batch(BatchProgress::styleFor(parser.isSet(options.quiet)));
     // Ctrl-C, or the end of a session or a job: the running step stops

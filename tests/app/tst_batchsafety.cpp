@@ -1,3 +1,4 @@
+#include "common/BatchProcess.h"
 #include "common/DamagedImage.h"
 #include "common/Fixtures.h"
 #include "common/StandInProgram.h"
@@ -33,45 +34,6 @@ QStringList snapshot(const QString &folder)
     return entries;
 }
 
-// kestrin-batch as a person or a script runs it, its standard error read as
-// it comes.
-class Batch
-{
-public:
-    explicit Batch(const QByteArray &path = {})
-    {
-        if (!path.isEmpty()) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(path));
-            mProcess.setProcessEnvironment(environment);
-        }
-        mProcess.setReadChannel(QProcess::StandardError);
-    }
-
-    void start(const QStringList &arguments)
-    {
-        mProcess.start(QStringLiteral(KESTRIN_BIN_DIR "/kestrin-batch"), arguments);
-    }
-    bool waitFor(const QString &text)
-    {
-        while (!messages().contains(text))
-            if (!mProcess.waitForReadyRead(120000))
-                return messages().contains(text);
-        return true;
-    }
-    QString messages()
-    {
-        mMessages += QString::fromUtf8(mProcess.readAllStandardError());
-        return mMessages;
-    }
-    QProcess &process() { return mProcess; }
-    void signal(int number) { ::kill(pid_t(mProcess.processId()), number); }
-
-private:
-    QProcess mProcess;
-    QString mMessages;
-};
-
 } // namespace
 
 // kestrin-batch keeps a person's project whole: one Kestrin per project, no
@@ -90,7 +52,7 @@ private slots:
         QCOMPARE(window.takeLock(project.folder()), ProjectFolder::Lock::Taken);
         const QStringList before = snapshot(project.folder());
 
-        Batch batch;
+        BatchProcess batch;
         batch.start({ project.folder() });
         QVERIFY(batch.process().waitForFinished(60000));
         QCOMPARE(batch.process().exitCode(), 2);
@@ -100,7 +62,7 @@ private slots:
 
         // Once the other Kestrin has gone, the same command works.
         window.releaseLock();
-        Batch again;
+        BatchProcess again;
         again.start({ QStringLiteral("--image"), project.folder() });
         QVERIFY(again.process().waitForFinished(120000));
         QVERIFY2(again.process().exitCode() == 0, qPrintable(again.messages()));
@@ -117,7 +79,7 @@ private slots:
         QTemporaryDir output;
         const QString bin = output.filePath(QStringLiteral("disc.bin"));
 
-        Batch batch;
+        BatchProcess batch;
         batch.start({ QStringLiteral("--convert"), QStringLiteral("--burn"), QStringLiteral("image:") + bin,
             project.folder() });
         QVERIFY(batch.process().waitForFinished(120000));
@@ -141,7 +103,7 @@ private slots:
         project.saveSettings();
         QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("A.mpg")));
         StandInProgram cdrdao(QStringLiteral("cdrdao"), StandInProgram::cdrdaoWriteBody());
-        Batch batch(cdrdao.path());
+        BatchProcess batch(cdrdao.path());
         batch.start({ QStringLiteral("--image"), QStringLiteral("--burn"), kStandInRecorder, project.folder() });
         QVERIFY2(batch.waitFor(QStringLiteral("burn: Writing")), qPrintable(batch.messages()));
 
@@ -162,7 +124,7 @@ private slots:
         project.saveSettings();
         QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("A.mpg")));
         StandInProgram cdrdao(QStringLiteral("cdrdao"), StandInProgram::cdrdaoWriteBody());
-        Batch batch(cdrdao.path());
+        BatchProcess batch(cdrdao.path());
         batch.start({ QStringLiteral("--image"), QStringLiteral("--burn"), kStandInRecorder, project.folder() });
         QVERIFY2(batch.waitFor(QStringLiteral("burn: Writing")), qPrintable(batch.messages()));
         batch.signal(SIGTERM);

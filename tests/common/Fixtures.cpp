@@ -78,6 +78,13 @@ QString Fixtures::h264AacMp4()
             + args("-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 -shortest"));
 }
 
+QString Fixtures::shortClipMp4()
+{
+    return make(QStringLiteral("short_clip.mp4"),
+        testPicture(QStringLiteral("320x240"), QStringLiteral("30"), QStringLiteral("1")) + tone(QStringLiteral("1"))
+            + args("-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 -shortest"));
+}
+
 QString Fixtures::mpeg1Mp2Mpg()
 {
     return make(QStringLiteral("mpeg1_mp2.mpg"),

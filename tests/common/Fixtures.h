@@ -22,6 +22,7 @@ public:
     static QString noSoundMp4(); // 640x360 H.264 without sound
     static QString soundOnlyM4a(); // AAC without picture
     static QString ntscVcdMpg(); // a Video CD compliant program stream (ffmpeg -target ntsc-vcd)
+    static QString shortClipMp4(); // 320x240 30 fps H.264 + AAC, 1 s: quick to convert with either engine
 
     // Pictures with known content for the movie service.
     // Full frames of red for 1 s, then lime for 1 s, then blue for 1 s, no sound.

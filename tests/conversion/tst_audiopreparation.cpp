@@ -1,6 +1,7 @@
 #include "common/Fixtures.h"
 #include "conversion/AudioPreparation.h"
 #include "conversion/BbdmuxProgress.h"
+#include "conversion/WorkFolder.h"
 #include "platform/ToolProcess.h"
 
 #include <QDir>
@@ -112,6 +113,7 @@ private slots:
         QFETCH(QString, movie);
         QTemporaryDir root;
         const MovieFiles files = MovieFiles::forMovie(movie, awkwardProject(root), true);
+        const WorkFolder work(awkwardProject(root));
         ProgressLog extraction;
         QCOMPARE(AudioPreparation::extractAudio(movie, files, extraction.hook()).status, StepResult::Status::Done);
         QVERIFY(QFileInfo(files.wav).size() > 44);
@@ -139,9 +141,10 @@ private slots:
         QFETCH(QString, movie);
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);
+        const WorkFolder work(project.path());
         QCOMPARE(AudioPreparation::extractAudio(movie, files, {}).status, StepResult::Status::NoSound);
         QCOMPARE(AudioPreparation::convertAudio(files, {}).status, StepResult::Status::NoSound);
-        QVERIFY(QDir(project.path()).isEmpty());
+        QVERIFY(QDir(work.path()).isEmpty());
     }
 
     // Stop closes the pipe: the encoder finishes early with what it read,
@@ -151,6 +154,7 @@ private slots:
         QTemporaryDir project;
         const QString movie = Fixtures::h264AacMov();
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);
+        const WorkFolder work(project.path());
         QCOMPARE(AudioPreparation::extractAudio(movie, files, {}).status, StepResult::Status::Done);
         const qint64 wavSize = QFileInfo(files.wav).size();
         ProgressLog encoding;
@@ -170,6 +174,7 @@ private slots:
     {
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(QStringLiteral("/movies/clip.mov"), project.path(), true);
+        const WorkFolder work(project.path());
         QFile wav(files.wav);
         QVERIFY(wav.open(QIODevice::WriteOnly));
         wav.write(QByteArray(10000, 'x'));
@@ -178,7 +183,7 @@ private slots:
         QCOMPARE(result.status, StepResult::Status::Failed);
         QVERIFY(result.error.contains(QStringLiteral("mp2enc")));
         QVERIFY(!result.output.isEmpty());
-        QVERIFY(QDir(project.path()).isEmpty());
+        QVERIFY(QDir(work.path()).isEmpty());
     }
 
     // The audio of an MPEG file is copied byte for byte, not encoded again.
@@ -187,6 +192,7 @@ private slots:
         QTemporaryDir root;
         const QString movie = Fixtures::mpeg1Mp2Mpg();
         const MovieFiles files = MovieFiles::forMovie(movie, awkwardProject(root), true);
+        const WorkFolder work(awkwardProject(root));
         ProgressLog extraction;
         QCOMPARE(AudioPreparation::extractMPEGAudio(movie, files, extraction.hook()).status, StepResult::Status::Done);
         verifyVcdAudio(files.mp2);
@@ -211,8 +217,9 @@ private slots:
         QTemporaryDir project;
         const QString movie = Fixtures::colourPhasesMpg();
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);
+        const WorkFolder work(project.path());
         QCOMPARE(AudioPreparation::extractMPEGAudio(movie, files, {}).status, StepResult::Status::NoSound);
-        QVERIFY(QDir(project.path()).isEmpty());
+        QVERIFY(QDir(work.path()).isEmpty());
     }
 
     // bbdmux's lines count the input it has read, and add up to all of it,

@@ -277,8 +277,9 @@ private slots:
         QTest::newRow("once every sound is ready") << "sounds done" << Fixtures::pal25Mp4(10);
     }
 
-    // Nothing of the stopped movies stays: no base.mpg (not even an older
-    // one), no intermediate file, and the marker still says stale.
+    // Nothing of this attempt at the stopped movies stays: no new base.mpg
+    // and no intermediate file; an older base.mpg stays whole, and the marker
+    // still says stale.
     void stopDuringTheFirstMovie()
     {
         QFETCH(QString, when);
@@ -305,14 +306,16 @@ private slots:
         else
             connect(&job, &ConversionJob::audioMovieChanged, &job, [&](const QString &name) {
                 if (name.isEmpty()) {
-                    secondSoundReady = QFileInfo(project.filePath(QStringLiteral("second.mp2"))).size() > 0;
+                    secondSoundReady
+                        = QFileInfo(project.filePath(QStringLiteral("Kestrin.work/second.mp2"))).size() > 0;
                     job.stop();
                 }
             });
         const ConversionReport report = job.run({ first, second });
         QVERIFY(report.stopped);
         QVERIFY(report.converted.isEmpty());
-        QCOMPARE(filesIn(project.path()), QStringList { QStringLiteral("Kestrin.invalidmpegs") });
+        QCOMPARE(filesIn(project.path()), QStringList({ QStringLiteral("Kestrin.invalidmpegs"), QStringLiteral("first.mpg") }));
+        QCOMPARE(TestFiles::read(project.filePath(QStringLiteral("first.mpg"))), QByteArray("an older conversion"));
         QVERIFY(!linksLeft());
         if (when == QLatin1String("sounds done"))
             QVERIFY(secondSoundReady);
@@ -394,7 +397,8 @@ private slots:
         QCOMPARE(report.failures[0].movie, playlist);
         QVERIFY2(report.failures[0].reason.contains(QStringLiteral("is not a movie file")),
             qPrintable(report.failures[0].reason));
-        QCOMPARE(filesIn(project.path()), QStringList { QStringLiteral("Kestrin.invalidmpegs") });
+        QCOMPARE(filesIn(project.path()), QStringList({ QStringLiteral("Kestrin.invalidmpegs"), QStringLiteral("first.mpg") }));
+        QCOMPARE(TestFiles::read(project.filePath(QStringLiteral("first.mpg"))), QByteArray("an older conversion"));
     }
 
     // A movie of one second whose headers claim ten hours ends when its

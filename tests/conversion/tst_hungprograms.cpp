@@ -4,6 +4,7 @@
 #include "common/TestProject.h"
 #include "conversion/AudioPreparation.h"
 #include "conversion/ConversionJob.h"
+#include "conversion/WorkFolder.h"
 
 #include <QDir>
 #include <QProcess>
@@ -92,6 +93,7 @@ private slots:
         const QString pipe = folder.filePath(QStringLiteral("stalled.mpg"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const MovieFiles files = MovieFiles::forMovie(pipe, folder.path(), true);
+        const WorkFolder work(folder.path());
         std::atomic_bool stop = false;
         std::atomic_bool ended = false;
         StepResult result;

@@ -1,6 +1,7 @@
 #include "common/TestFiles.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/Multiplexer.h"
+#include "conversion/WorkFolder.h"
 #include "platform/PrivateTempDir.h"
 
 #include <QDir>
@@ -72,11 +73,13 @@ private slots:
     }
 
     // mplex refusing its input is a failure that says why, and nothing of
-    // the movie stays behind: neither a base.mpg, nor its inputs, nor the links.
+    // this attempt stays behind: neither a part, nor its inputs, nor the
+    // links. The base.mpg of an older conversion stays whole.
     void aFailedMultiplexingLeavesNothing()
     {
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(QStringLiteral("/movies/clip.mov"), project.path(), true);
+        const WorkFolder work(project.path());
         QVERIFY(TestFiles::write(files.video, QByteArray(20000, 'v')));
         QVERIFY(TestFiles::write(files.mp2, QByteArray(20000, 'a')));
         QVERIFY(TestFiles::write(files.wav, QByteArray(100, 'w')));
@@ -86,7 +89,8 @@ private slots:
         QCOMPARE(result.status, StepResult::Status::Failed);
         QVERIFY(result.error.contains(QStringLiteral("clip.mpg")));
         QVERIFY(!result.output.isEmpty());
-        QVERIFY(QDir(project.path()).isEmpty());
+        QVERIFY(QDir(work.path()).isEmpty());
+        QCOMPARE(TestFiles::read(files.mpg), QByteArray("an older conversion"));
         QVERIFY(noLinksLeft());
     }
 
@@ -94,13 +98,15 @@ private slots:
     {
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(QStringLiteral("/movies/clip.mov"), project.path(), false);
+        const WorkFolder work(project.path());
         QCOMPARE(QFileInfo(files.video).suffix(), QStringLiteral("m2v"));
         QVERIFY(TestFiles::write(files.video, QByteArray(20000, 'v')));
         QVERIFY(TestFiles::write(files.mp2, QByteArray(20000, 'a')));
         QVERIFY(TestFiles::write(files.mpg, QByteArray("an older conversion")));
         const std::atomic_bool stop = true;
         QCOMPARE(Multiplexer::combine(files, 4, &stop).status, StepResult::Status::Stopped);
-        QVERIFY(QDir(project.path()).isEmpty());
+        QVERIFY(QDir(work.path()).isEmpty());
+        QCOMPARE(TestFiles::read(files.mpg), QByteArray("an older conversion"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "common/TestProject.h"
 #include "conversion/AudioPreparation.h"
 #include "conversion/MovieFiles.h"
+#include "conversion/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,7 @@ private slots:
         QVERIFY(!movie.isEmpty());
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);
+        const WorkFolder work(project.path());
         const StepResult result = AudioPreparation::extractAudio(movie, files, {});
         QCOMPARE(result.status, StepResult::Status::Failed);
         QVERIFY2(result.error.contains(QStringLiteral("decoded")), qPrintable(result.error));

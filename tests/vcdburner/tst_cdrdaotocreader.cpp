@@ -27,18 +27,26 @@ private slots:
 private:
     QString path(const QString &name) const { return mDir.filePath(name); }
     QString toc(std::initializer_list<const char *> lines) const;
+    QString reason(const char *text) const;
     Tracks tracks(std::initializer_list<QStringList> names) const;
     QString writeToc(const QString &text) const;
 
     QTemporaryDir mDir;
 };
 
+// The TOC names its files beside it, as vcdxbuild writes them.
 QString TestCDRDAOTOCReader::toc(std::initializer_list<const char *> lines) const
 {
     QStringList text;
     for (const char *line : lines)
-        text.append(QString::fromUtf8(line).replace(QStringLiteral("$D"), mDir.path()));
+        text.append(QString::fromUtf8(line).replace(QStringLiteral("$D/"), QString()));
     return text.join(QLatin1Char('\n'));
+}
+
+// A reason names the file with its folder.
+QString TestCDRDAOTOCReader::reason(const char *text) const
+{
+    return QString::fromUtf8(text).replace(QStringLiteral("$D"), mDir.path());
 }
 
 Tracks TestCDRDAOTOCReader::tracks(std::initializer_list<QStringList> names) const
@@ -68,6 +76,7 @@ void TestCDRDAOTOCReader::initTestCase()
     QVERIFY(RawSectors::write(path(QStringLiteral("c.img")), 3, 3));
     QVERIFY(RawSectors::writeBytes(path(QStringLiteral("empty.img")), {}));
     QVERIFY(RawSectors::writeBytes(path(QStringLiteral("odd.img")), RawSectors::sectors(0, 1, 4) + "x"));
+    QVERIFY(QFile::link(path(QStringLiteral("a.img")), path(QStringLiteral("link.img"))));
 }
 
 void TestCDRDAOTOCReader::readsLines_data()
@@ -125,16 +134,25 @@ void TestCDRDAOTOCReader::readsLines_data()
         << toc({ "Invalid CDRDAO TOC file, no quoted file name: DATAFILE $D/a.img" });
     QTest::newRow("quote in a comment moves the end of the name")
         << toc({ "CD_ROM_XA", "TRACK MODE2_RAW", "DATAFILE \"$D/a.img\" // \"old\"" }) << Tracks()
-        << toc({ "Invalid CDRDAO TOC file, referenced file \"$D/a.img\" // \"old\" does not exist" });
+        << toc({ "Invalid CDRDAO TOC file, referenced file \"$D/a.img\" // \"old\" is not in the folder of the TOC" });
     QTest::newRow("file of 0 bytes")
         << toc({ "CD_ROM_XA", "TRACK MODE2_RAW", "DATAFILE \"$D/empty.img\"" }) << Tracks()
-        << toc({ "Invalid CDRDAO TOC file, referenced file \"$D/empty.img\" is 0 bytes, not a multiple of 2352" });
+        << reason("Invalid CDRDAO TOC file, referenced file \"$D/empty.img\" is 0 bytes, not a multiple of 2352");
     QTest::newRow("file of 2353 bytes")
         << toc({ "CD_ROM_XA", "TRACK MODE2_RAW", "DATAFILE \"$D/odd.img\"" }) << Tracks()
-        << toc({ "Invalid CDRDAO TOC file, referenced file \"$D/odd.img\" is 2353 bytes, not a multiple of 2352" });
+        << reason("Invalid CDRDAO TOC file, referenced file \"$D/odd.img\" is 2353 bytes, not a multiple of 2352");
     QTest::newRow("folder named as a file")
-        << toc({ "CD_ROM_XA", "TRACK MODE2_RAW", "DATAFILE \"$D\"" }) << Tracks()
-        << toc({ "Invalid CDRDAO TOC file, referenced file \"$D\" does not exist" });
+        << toc({ "CD_ROM_XA", "TRACK MODE2_RAW", "DATAFILE \".\"" }) << Tracks()
+        << reason("Invalid CDRDAO TOC file, referenced file \"$D/.\" does not exist");
+    // Nothing outside the TOC's folder reaches the disc.
+    for (const char *name : { "/etc/passwd", "../a.img", "sub/a.img" })
+        QTest::addRow("name with a folder: %s", name)
+            << toc({ "CD_ROM_XA", "TRACK MODE2_RAW", qPrintable(QStringLiteral("DATAFILE \"%1\"").arg(name)) })
+            << Tracks()
+            << QStringLiteral("Invalid CDRDAO TOC file, referenced file \"%1\" is not in the folder of the TOC").arg(name);
+    QTest::newRow("link under a track's name")
+        << toc({ "CD_ROM_XA", "TRACK MODE2_RAW", "DATAFILE \"$D/link.img\"" }) << Tracks()
+        << reason("Invalid CDRDAO TOC file, referenced file \"$D/link.img\" is a link, not the image's own file");
 }
 
 // A COPY line belongs to the track above it; one before any track is
@@ -177,7 +195,7 @@ void TestCDRDAOTOCReader::refusesAHundredthTrack()
 
     QString text = QStringLiteral("CD_ROM_XA\n");
     for (int i = 0; i < trackCount; ++i)
-        text += QStringLiteral("TRACK MODE2_RAW\nDATAFILE \"%1\"\n").arg(path(QStringLiteral("b.img")));
+        text += QStringLiteral("TRACK MODE2_RAW\nDATAFILE \"%1\"\n").arg(QStringLiteral("b.img"));
     const auto result = CDRDAOTOCReader::read(writeToc(text));
     QCOMPARE(result.succeeded(), accepted);
     QCOMPARE(result.trackList.size(), accepted ? trackCount : 0);
@@ -190,7 +208,7 @@ void TestCDRDAOTOCReader::missingFileIsObjectNotAvailable()
     const auto missing
         = CDRDAOTOCReader::read(writeToc(toc({ "CD_ROM_XA", "TRACK MODE2_RAW", "DATAFILE \"$D/gone.img\"" })));
     QCOMPARE(missing.failure, CDRDAOTOCReader::Failure::ObjectNotAvailable);
-    QCOMPARE(missing.reason, toc({ "Invalid CDRDAO TOC file, referenced file \"$D/gone.img\" does not exist" }));
+    QCOMPARE(missing.reason, reason("Invalid CDRDAO TOC file, referenced file \"$D/gone.img\" does not exist"));
 
     const auto badLine = CDRDAOTOCReader::read(writeToc(QStringLiteral("CATALOG \"0000000000000\"")));
     QCOMPARE(badLine.failure, CDRDAOTOCReader::Failure::InvalidArgument);

@@ -71,7 +71,7 @@ QString TestVCDBurner::writeImage(const QString &spec)
             const qint64 blocks = file.section(QLatin1Char(':'), 1, 1).toLongLong();
             if (!QFile::exists(path(name)))
                 RawSectors::write(path(name), blocks, ++seed);
-            toc += QStringLiteral("DATAFILE \"%1\"\n").arg(path(name));
+            toc += QStringLiteral("DATAFILE \"%1\"\n").arg(name);
         }
     }
     const QString tocPath = path(QStringLiteral("Kestrin.toc"));
