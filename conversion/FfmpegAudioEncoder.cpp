@@ -1,6 +1,7 @@
 #include "conversion/FfmpegAudioEncoder.h"
 
 #include "platform/FfmpegError.h"
+#include "platform/FileSafety.h"
 #include "platform/FfmpegPointers.h"
 #include "platform/WavFileWriter.h"
 
@@ -50,7 +51,8 @@ public:
             return false;
         }
         mOutput.setFileName(mp2Path);
-        if (!mOutput.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Unbuffered, so that a full disk is told as such.
+        if (!mOutput.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             *error = tr("%1 could not be written: %2").arg(mp2Path, mOutput.errorString());
             return false;
         }
@@ -100,7 +102,7 @@ private:
                 return true;
             if (code >= 0) {
                 const bool written
-                    = mOutput.write(reinterpret_cast<const char *>(mPacket->data), mPacket->size) == mPacket->size;
+                    = FileSafety::writeAll(mOutput, reinterpret_cast<const char *>(mPacket->data), mPacket->size);
                 av_packet_unref(mPacket.get());
                 if (!written) {
                     *error = tr("%1 could not be written: %2").arg(mOutput.fileName(), mOutput.errorString());

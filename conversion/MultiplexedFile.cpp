@@ -39,8 +39,9 @@ StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
     if (QFileInfo(part).size() == 0)
         return discard(StepResult::failure(
             tr("The multiplexer wrote nothing for %1.").arg(QFileInfo(mFiles.mpg).fileName()), multiplexed.output));
-    if (mDiscStream && TrackPadding::padToMinimum(part) == TrackPadding::Result::WriteFailed)
-        return discard(StepResult::failure(tr("%1 could not be written.").arg(part)));
+    QString why;
+    if (mDiscStream && TrackPadding::padToMinimum(part, &why) == TrackPadding::Result::WriteFailed)
+        return discard(StepResult::failure(tr("%1 could not be written: %2").arg(part, why)));
     // rename() replaces an older base.mpg in one step, so there is always a
     // whole one, the old or the new; a link under that name is replaced
     // itself, never written through.

@@ -1,7 +1,8 @@
 #include "conversion/TrackPadding.h"
 
+#include "platform/FileSafety.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -35,11 +36,14 @@ QByteArray TrackPadding::paddingPack(const QByteArray &packHeader)
     return pack;
 }
 
-TrackPadding::Result TrackPadding::padToMinimum(const QString &mpgPath)
+TrackPadding::Result TrackPadding::padToMinimum(const QString &mpgPath, QString *error)
 {
     QFile input(mpgPath);
-    if (!input.open(QIODevice::ReadOnly))
+    if (!input.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = input.errorString();
         return Result::WriteFailed;
+    }
     const qint64 size = input.size();
     if (size == 0 || size % kPackSize != 0)
         return Result::NotADiscStream;
@@ -54,12 +58,9 @@ TrackPadding::Result TrackPadding::padToMinimum(const QString &mpgPath)
         return Result::NotADiscStream;
 
     const QByteArray padding = paddingPack(lastPack.left(headerLength));
-    QSaveFile output(mpgPath);
-    if (!output.open(QIODevice::WriteOnly))
-        return Result::WriteFailed;
-    output.write(stream.constData(), stream.size() - kPackSize);
+    QByteArray padded = stream.first(stream.size() - kPackSize);
     for (qint64 i = packs; i < kMinimumPacks; ++i)
-        output.write(padding);
-    output.write(lastPack);
-    return output.commit() ? Result::Padded : Result::WriteFailed;
+        padded += padding;
+    padded += lastPack;
+    return FileSafety::writeAtomically(mpgPath, padded, error) ? Result::Padded : Result::WriteFailed;
 }

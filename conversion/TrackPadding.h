@@ -17,8 +17,9 @@ public:
 
     // Inserts padding packs before the stream's last pack (which carries the
     // end code) until it holds kMinimumPacks. A stream that is not made of
-    // whole packs (a generic MPEG stream) is left as it is.
-    static Result padToMinimum(const QString &mpgPath);
+    // whole packs (a generic MPEG stream) is left as it is. `error` says why
+    // it could not be written.
+    static Result padToMinimum(const QString &mpgPath, QString *error = nullptr);
 
     // One pack holding only a padding packet, with `packHeader` (a copy of
     // the stream's own pack header, MPEG-1 or MPEG-2) in front.

@@ -1,6 +1,7 @@
 #include "platform/DiscImageWriter.h"
 
 #include "platform/DRMSF.h"
+#include "platform/FileSafety.h"
 #include "platform/JobMonitor.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,8 @@ DiscJobResult DiscImageWriter::write()
 {
     const QString dataPath = isPlainDataImage() ? mImageFile : binPathFor(mImageFile);
     QSaveFile data(dataPath);
-    if (!data.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk is told as such, not as "Unknown error".
+    if (!data.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(tr("The image file %1 cannot be written: %2").arg(dataPath, data.errorString()));
 
     for (const TrackFeeder *track : mTracks) {
@@ -92,7 +94,7 @@ DiscJobResult DiscImageWriter::commitWithCueSheet(QSaveFile &bin)
 {
     QSaveFile cue(cuePathFor(mImageFile));
     const QString cueError = tr("The cue sheet %1 cannot be written: %2");
-    if (!cue.open(QIODevice::WriteOnly) || cue.write(cueSheet(QFileInfo(bin.fileName()).fileName())) < 0)
+    if (!cue.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !FileSafety::writeAll(cue, cueSheet(QFileInfo(bin.fileName()).fileName())))
         return failure(cueError.arg(cue.fileName(), cue.errorString()));
     if (!bin.commit())
         return failure(tr("The image file %1 cannot be written: %2").arg(bin.fileName(), bin.errorString()));
@@ -124,7 +126,7 @@ bool DiscImageWriter::writeTrackPart(TrackFeeder &track, TrackFeeder::Part part,
         const uint32_t length = uint32_t(qMin<uint64_t>(mBuffer.size(), end - address));
         if (!track.produce(part, mBuffer.data(), length, address, &mError))
             return false;
-        if (file.write(mBuffer.data(), length) != qint64(length)) {
+        if (!FileSafety::writeAll(file, mBuffer.data(), length)) {
             mError = tr("The image file %1 cannot be written: %2").arg(file.fileName(), file.errorString());
             return false;
         }

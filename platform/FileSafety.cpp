@@ -71,11 +71,24 @@ bool FileSafety::writeAtomically(const QString &path, const QByteArray &bytes, Q
         return false;
     }
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // Unbuffered, so that a full disk is told as such, not as "Unknown error".
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) && file.commit())
         return true;
     if (error)
         *error = file.errorString();
     return false;
+}
+
+bool FileSafety::writeAll(QFileDevice &file, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
 }
 
 bool FileSafety::isPlainFile(const QString &path)

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFile;
+class QFileDevice;
 
 // How Kestrin writes the files of a project folder, which someone else may
 // have made (a download, a shared stick): a symbolic link under one of
@@ -29,6 +30,12 @@ public:
     // Writes `bytes` to `path` in one step (a temporary file renamed over
     // it), replacing a link there rather than its target.
     static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+    // Writes all of `data`. A write cut short (a disk that fills up on the
+    // way) is followed up, so that the file's error string says why: Qt
+    // tells a short write as "Unknown error".
+    static bool writeAll(QFileDevice &file, const char *data, qint64 size);
+    static bool writeAll(QFileDevice &file, const QByteArray &bytes) { return writeAll(file, bytes.constData(), bytes.size()); }
 
     // A regular file of its own, not a link to one.
     static bool isPlainFile(const QString &path);

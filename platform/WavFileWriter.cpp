@@ -1,5 +1,7 @@
 #include "platform/WavFileWriter.h"
 
+#include "platform/FileSafety.h"
+
 #include <QCoreApplication>
 #include <QtEndian>
 
@@ -31,7 +33,9 @@ WavFileWriter::~WavFileWriter()
 bool WavFileWriter::open()
 {
     mDataBytes = 0;
-    mCreated = mFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Unbuffered, so that a failed write says why when it fails: a buffered
+    // QFile tells a full disk as "Unknown error".
+    mCreated = mFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     return mCreated && writeHeader();
 }
 
@@ -52,7 +56,7 @@ bool WavFileWriter::writeHeader()
     qToLittleEndian<uint16_t>(16, header + 34);
     putTag(header + 36, "data");
     qToLittleEndian<uint32_t>(dataBytes, header + 40);
-    return mFile.write(reinterpret_cast<const char*>(header), kHeaderSize) == kHeaderSize;
+    return FileSafety::writeAll(mFile, reinterpret_cast<const char*>(header), kHeaderSize);
 }
 
 bool WavFileWriter::write(const int16_t* samples, int frames)
@@ -67,7 +71,7 @@ bool WavFileWriter::write(const int16_t* samples, int frames)
     qToLittleEndian<int16_t>(little.data(), little.size(), little.data());
     samples = little.data();
 #endif
-    if (mFile.write(reinterpret_cast<const char*>(samples), bytes) != bytes)
+    if (!FileSafety::writeAll(mFile, reinterpret_cast<const char*>(samples), bytes))
         return false;
     mDataBytes += bytes;
     return true;

@@ -55,12 +55,23 @@ private:
     QString mMovies;
 };
 
-// Makes `movie` newer than its converted file, as a person's edit does.
-void touchLater(const QString &movie)
+// The message a failed run ends with.
+QString lastLine(const BatchRun &run)
+{
+    return run.messages.trimmed().section(QLatin1Char('\n'), -1);
+}
+
+void setTime(const QString &movie, const QDateTime &time)
 {
     QFile file(movie);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// Makes `movie` newer than its converted file, as a person's edit does.
+void touchLater(const QString &movie)
+{
+    setTime(movie, QDateTime::currentDateTime().addSecs(5));
 }
 
 // A small file system of its own, so that a disk really fills up: root
@@ -217,14 +228,27 @@ private slots:
 
         const BatchRun full = BatchRun::run({ QStringLiteral("--convert"), project.folder() });
         QCOMPARE(full.exitCode, 1);
-        QVERIFY2(full.messages.contains(QStringLiteral("No space left on device")), qPrintable(full.messages));
-        QVERIFY2(full.messages.contains(project.folder()), qPrintable(full.messages));
+        QVERIFY2(full.messages.contains(QStringLiteral("No space left on device")), qPrintable(lastLine(full)));
+        QVERIFY2(full.messages.contains(project.folder()), qPrintable(lastLine(full)));
         QCOMPARE(TestFiles::read(mpg), converted);
 
         disk.free();
         const BatchRun again = BatchRun::run({ QStringLiteral("--convert"), project.folder() });
         QVERIFY2(again.exitCode == 0, qPrintable(again.messages));
         QVERIFY2(again.messages.contains(QStringLiteral("convert: done, 1 movie")), qPrintable(again.messages));
+
+        // The disc image written to a file on a full disk says so too.
+        setTime(movie, QDateTime::currentDateTime().addSecs(-60));
+        const BatchRun image = BatchRun::run({ QStringLiteral("--image"), project.folder() });
+        QVERIFY2(image.exitCode == 0, qPrintable(image.messages));
+        QVERIFY(disk.fill(64 * 1024));
+        const QString bin = QDir(disk.path()).filePath(QStringLiteral("disc.bin"));
+        const BatchRun burn = BatchRun::run({ QStringLiteral("--burn"), QStringLiteral("image:") + bin,
+            QStringLiteral("--convert"), project.folder() });
+        QCOMPARE(burn.exitCode, 1);
+        QVERIFY2(burn.messages.contains(QStringLiteral("No space left on device")), qPrintable(lastLine(burn)));
+        QVERIFY2(burn.messages.contains(bin), qPrintable(lastLine(burn)));
+        QVERIFY(!QFileInfo::exists(bin));
     }
 
     // A setting changed, then one movie no longer converts: the others are
@@ -246,10 +270,7 @@ private slots:
         const QDateTime time = QFileInfo(turning).lastModified();
         QVERIFY(QFile::remove(turning));
         QVERIFY(QFile::copy(Fixtures::soundOnlyM4a(), turning));
-        QFile file(turning);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
-        file.close();
+        setTime(turning, time);
         TestFiles::markMPEGsStale(project.folder());
 
         const BatchRun failed = BatchRun::run({ QStringLiteral("--convert"), project.folder() });
@@ -288,9 +309,9 @@ private slots:
         while (!messages.contains(QStringLiteral("convert: picture encoding")) && killed.waitForReadyRead(60000))
             messages += QString::fromUtf8(killed.readAllStandardError());
         QVERIFY2(killed.state() == QProcess::Running, qPrintable(messages));
+        QTRY_COMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
         killed.kill();
         QVERIFY(killed.waitForFinished(60000));
-        QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
         QVERIFY(QFileInfo::exists(project.file(QStringLiteral("Kestrin.work"))));
 
         const BatchRun next = BatchRun::run({ QStringLiteral("--convert"), project.folder() }, {}, environment);

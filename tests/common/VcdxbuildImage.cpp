@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 QByteArray VcdxbuildImage::description(const QStringList &mpegFiles)
@@ -36,8 +37,10 @@ QString VcdxbuildImage::build(const QString &folder, int sequences)
     if (!xml.open(QIODevice::WriteOnly) || xml.write(description(QStringList(sequences, movie))) < 0)
         return {};
     xml.close();
+    // As Kestrin builds its image: in the folder, so the TOC names its files without one.
     const ToolProcess::Result result = ToolProcess::run(QStringLiteral("vcdxbuild"),
-        { QStringLiteral("--image-type=cdrdao"), QStringLiteral("--cdrdao-file=") + base, xml.fileName() });
+        { QStringLiteral("--image-type=cdrdao"), QStringLiteral("--cdrdao-file=Kestrin"), QStringLiteral("Kestrin.xml") },
+        {}, nullptr, folder);
     const QString toc = base + QStringLiteral(".toc");
     if (!result.succeeded() || !QFile::exists(toc)) {
         qWarning("vcdxbuild could not build an image: %s", qPrintable(result.lastLines(10)));
@@ -54,7 +57,8 @@ QStringList VcdxbuildImage::imageFiles(const QString &tocPath)
         return {};
     QStringList files;
     auto matches = dataFile.globalMatch(QString::fromUtf8(toc.readAll()));
+    const QDir folder = QFileInfo(tocPath).absoluteDir();
     while (matches.hasNext())
-        files.append(matches.next().captured(1));
+        files.append(folder.filePath(matches.next().captured(1)));
     return files;
 }

@@ -14,7 +14,7 @@ public:
     // warning) when vcdxbuild fails.
     static QString build(const QString &folder, int sequences = 2);
 
-    // The image files that the TOC names, in its order.
+    // The image files that the TOC names, in its order, with its folder.
     static QStringList imageFiles(const QString &tocPath);
 
     // A minimal VCDImager disc description playing each MPEG file in turn.

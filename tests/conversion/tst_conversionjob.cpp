@@ -314,7 +314,8 @@ private slots:
         const ConversionReport report = job.run({ first, second });
         QVERIFY(report.stopped);
         QVERIFY(report.converted.isEmpty());
-        QCOMPARE(filesIn(project.path()), QStringList({ QStringLiteral("Kestrin.invalidmpegs"), QStringLiteral("first.mpg") }));
+        QCOMPARE(filesIn(project.path()),
+            QStringList({ QStringLiteral("Kestrin.invalidmpegs"), QStringLiteral("first.mpg") }));
         QCOMPARE(TestFiles::read(project.filePath(QStringLiteral("first.mpg"))), QByteArray("an older conversion"));
         QVERIFY(!linksLeft());
         if (when == QLatin1String("sounds done"))
@@ -346,8 +347,9 @@ private slots:
         QCOMPARE(MovieSelection::select(media, project.path(), kVCD).workList, QStringList { movie });
     }
 
-    // Movies that cannot be converted are named with the reason, leave no
-    // base.mpg, and keep the marker; the others are converted all the same.
+    // Movies that cannot be converted are named with the reason and leave no
+    // base.mpg; the others are converted all the same, and then the marker
+    // goes: the failed movies are tried again anyway, the others not.
     void failedMoviesAreReported()
     {
         QTemporaryDir project;
@@ -371,8 +373,7 @@ private slots:
         QCOMPARE(report.failures[1].movie, soundOnly);
         QVERIFY(report.failures[1].reason.contains(QStringLiteral("no picture")));
         QVERIFY(report.failureText().contains(QStringLiteral("notes.mov")));
-        QCOMPARE(filesIn(project.path()),
-            QStringList({ QStringLiteral("Kestrin.invalidmpegs"), QStringLiteral("nosound.mpg") }));
+        QCOMPARE(filesIn(project.path()), QStringList { QStringLiteral("nosound.mpg") });
     }
 
     // A playlist or script saved as a movie would make FFmpeg read the files
@@ -397,8 +398,7 @@ private slots:
         QCOMPARE(report.failures[0].movie, playlist);
         QVERIFY2(report.failures[0].reason.contains(QStringLiteral("is not a movie file")),
             qPrintable(report.failures[0].reason));
-        QCOMPARE(filesIn(project.path()), QStringList({ QStringLiteral("Kestrin.invalidmpegs"), QStringLiteral("first.mpg") }));
-        QCOMPARE(TestFiles::read(project.filePath(QStringLiteral("first.mpg"))), QByteArray("an older conversion"));
+        QCOMPARE(filesIn(project.path()), QStringList());
     }
 
     // A movie of one second whose headers claim ten hours ends when its
