@@ -163,7 +163,8 @@ void MediaTree::invalidateImages(const QString &projectFolder)
         return;
     QFile marker;
     QString why;
-    if (!FileSafety::open(marker, filePath(projectFolder, kInvalidImagesFileName), QIODevice::WriteOnly, &why))
+    if (!FileSafety::open(
+            marker, filePath(projectFolder, kInvalidImagesFileName), QIODevice::WriteOnly | QIODevice::Truncate, &why))
         qWarning("invalidateImages: %s: %s", qPrintable(marker.fileName()), qPrintable(why));
     marker.close();
     // Only what the image builder made goes: the TOC and the track files it

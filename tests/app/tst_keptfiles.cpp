@@ -47,6 +47,20 @@ public:
             + movies);
     }
 
+    // Makes the project of `movie` and converts it: the bytes of its
+    // base.mpg, or empty (with the program's messages) when that failed.
+    QByteArray convertedOnce(const QString &movie, const QString &engine = QStringLiteral("ffmpeg")) const
+    {
+        BatchRun run = make({ movie }, engine);
+        if (run.exitCode == 0)
+            run = BatchRun::run({ QStringLiteral("--convert"), mFolder });
+        if (run.exitCode != 0) {
+            qWarning("%s", qPrintable(run.messages));
+            return {};
+        }
+        return TestFiles::read(file(QFileInfo(movie).completeBaseName() + QStringLiteral(".mpg")));
+    }
+
     QString folder() const { return mFolder; }
     QString file(const QString &name) const { return QDir(mFolder).filePath(name); }
 
@@ -180,13 +194,9 @@ private slots:
         QTemporaryDir root;
         Project project(root.path());
         const QString movie = project.addMovie(Fixtures::pal25Mp4(20), QStringLiteral("m.mkv"));
-        const BatchRun made = project.make({ movie }, QStringLiteral("mpeg2enc"));
-        QVERIFY2(made.exitCode == 0, qPrintable(made.messages));
-        const BatchRun first = BatchRun::run({ QStringLiteral("--convert"), project.folder() });
-        QVERIFY2(first.exitCode == 0, qPrintable(first.messages));
-        const QString mpg = project.file(QStringLiteral("m.mpg"));
-        const QByteArray converted = TestFiles::read(mpg);
+        const QByteArray converted = project.convertedOnce(movie, QStringLiteral("mpeg2enc"));
         QVERIFY(!converted.isEmpty());
+        const QString mpg = project.file(QStringLiteral("m.mpg"));
         touchLater(movie);
 
         BatchProcess batch;
@@ -216,13 +226,9 @@ private slots:
         Project project(disk.path());
         const QString movie = QDir(movies.path()).filePath(QStringLiteral("trip.mp4"));
         QVERIFY(QFile::copy(Fixtures::h264AacMp4(), movie));
-        const BatchRun made = project.make({ movie });
-        QVERIFY2(made.exitCode == 0, qPrintable(made.messages));
-        const BatchRun first = BatchRun::run({ QStringLiteral("--convert"), project.folder() });
-        QVERIFY2(first.exitCode == 0, qPrintable(first.messages));
-        const QString mpg = project.file(QStringLiteral("trip.mpg"));
-        const QByteArray converted = TestFiles::read(mpg);
+        const QByteArray converted = project.convertedOnce(movie);
         QVERIFY(!converted.isEmpty());
+        const QString mpg = project.file(QStringLiteral("trip.mpg"));
         touchLater(movie);
         QVERIFY(disk.fill(64 * 1024));
 

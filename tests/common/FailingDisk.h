@@ -5,7 +5,7 @@
 
 // The environment of a program into which the failing-disk test double
 // (tests/preload) is loaded: no disk here fails on demand. Reads and writes
-// of `file` (which need not exist yet) fail from `offset` on, or never
+// of `file` (which, nor its folder, need exist yet) fail from `offset` on, or never
 // return.
 struct FailingDisk
 {

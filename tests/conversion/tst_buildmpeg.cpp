@@ -195,7 +195,9 @@ private slots:
         QTRY_VERIFY(mBuild->failureSheet() && mBuild->failureSheet()->isVisible());
         QVERIFY(mBuild->failureSheet()->mMessageField->text().contains(QStringLiteral("notes.mov")));
         QVERIFY(mBuild->failureSheet()->mDetailsView->toPlainText().contains(QStringLiteral("notes.mov: ")));
-        QVERIFY(markerPresent());
+        // No movie is left that the marker would have to say is stale: the
+        // one that failed has no base.mpg, and is tried again anyway.
+        QVERIFY(!markerPresent());
         // A failed conversion does not go on to the image.
         QVERIFY(chain.isEmpty());
     }

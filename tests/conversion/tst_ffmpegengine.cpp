@@ -9,6 +9,7 @@
 #include "conversion/MovieFiles.h"
 #include "conversion/MovieSelection.h"
 #include "conversion/TrackPadding.h"
+#include "conversion/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,19 @@ struct FfmpegProject
     QString movieFile(const QString &suffix) const
     {
         return project.file(QFileInfo(movie).completeBaseName() + suffix);
+    }
+
+    // The multiplexed stream while it is written, in the conversion's work folder.
+    QString partFile() const
+    {
+        return QDir(WorkFolder::pathIn(project.folder())).filePath(QFileInfo(movie).completeBaseName() + ".mpg.part");
+    }
+
+    // The older base.mpg is still there as it was, and still out of date.
+    bool keptOlderConversion() const
+    {
+        return mpgBytes() == kOlderConversion
+            && MovieSelection::needsConverting(movie, movieFile(QStringLiteral(".mpg")), false);
     }
 
     // A base.mpg from before the movie last changed, which a conversion
@@ -210,9 +224,9 @@ private slots:
         QVERIFY(!QFile::exists(mpg + QStringLiteral(".part")));
     }
 
-    // Stop as the multiplexing begins: the out-of-date base.mpg goes as
-    // well, so nothing looks converted, and no part is left.
-    void stopAtTheMultiplexingLeavesNoBaseMpg()
+    // Stop as the multiplexing begins: no part is left, and the out-of-date
+    // base.mpg stays as it was, out of date.
+    void stopAtTheMultiplexingKeepsTheOlderBaseMpg()
     {
         FfmpegProject project(Fixtures::plainColourMp4(QStringLiteral("black")), false, true, false);
         QVERIFY(project.addOlderConversion());
@@ -227,22 +241,25 @@ private slots:
         const ConversionReport report = job.run(ImageJob::mediaList(project.project.tree()));
         QVERIFY(report.stopped);
         QCOMPARE(filesIn(project.project.folder()),
-            QStringList({ QStringLiteral("Kestrin.settings"), QStringLiteral("Kestrin.tree") }));
+            QStringList({ QStringLiteral("Kestrin.settings"), QStringLiteral("Kestrin.tree"),
+                QFileInfo(project.movieFile(QStringLiteral(".mpg"))).fileName() }));
+        QVERIFY(project.keptOlderConversion());
     }
 
     // A write error part way through the multiplexer's stream: the movie
-    // fails, and neither its out-of-date base.mpg nor the part stays.
-    void aFailedMultiplexingLeavesNoBaseMpg()
+    // fails, the part goes, and its out-of-date base.mpg stays as it was.
+    void aFailedMultiplexingKeepsTheOlderBaseMpg()
     {
         FfmpegProject project(Fixtures::pal25Mp4(10), false, true, false);
         QVERIFY(project.addOlderConversion());
         const BatchRun run = BatchRun::run({ QStringLiteral("--convert"), project.project.folder() }, QString(),
-            FailingDisk::environment(project.movieFile(QStringLiteral(".mpg.part")), 100000));
+            FailingDisk::environment(project.partFile(), 100000));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.messages.contains(QStringLiteral("could not be made")), qPrintable(run.messages));
         QCOMPARE(filesIn(project.project.folder()),
             QStringList({ QStringLiteral("Kestrin.lock"), QStringLiteral("Kestrin.settings"),
-                QStringLiteral("Kestrin.tree") }));
+                QStringLiteral("Kestrin.tree"), QFileInfo(project.movieFile(QStringLiteral(".mpg"))).fileName() }));
+        QVERIFY(project.keptOlderConversion());
     }
 
     // kestrin-batch killed while the multiplexer writes (the disk hangs part
@@ -253,7 +270,7 @@ private slots:
         FfmpegProject project(Fixtures::pal25Mp4(10), false, true, false);
         QVERIFY(project.addOlderConversion());
         const QString mpg = project.movieFile(QStringLiteral(".mpg"));
-        const QString part = mpg + QStringLiteral(".part");
+        const QString part = project.partFile();
         QProcess batch;
         batch.setProcessEnvironment(FailingDisk::environment(part, 100000, FailingDisk::Fault::Stall));
         batch.start(QStringLiteral(KESTRIN_BIN_DIR "/kestrin-batch"),

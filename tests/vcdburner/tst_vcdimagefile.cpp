@@ -23,18 +23,20 @@ private slots:
     void cueSheetIsVcdxbuildsOwn();
 
 private:
-    static QString describe(const QString &sourceOption);
+    static QString describe(const QString &sourceOption, const QString &folder);
     static QByteArray fileBytes(const QString &path);
 };
 
 // vcd-info's account of a disc: format, volume descriptor, file system,
-// INFO, ENTRIES and the track list.
-QString TestVCDImageFile::describe(const QString &sourceOption)
+// INFO, ENTRIES and the track list. Run in the image's folder, whose file
+// names the TOC and the cue sheet give without one.
+QString TestVCDImageFile::describe(const QString &sourceOption, const QString &folder)
 {
     const ToolProcess::Result result = ToolProcess::run(QStringLiteral("vcd-info"),
         { QStringLiteral("--no-banner"), sourceOption, QStringLiteral("--show-format"),
             QStringLiteral("--show-pvd-all"), QStringLiteral("--show-filesystem"), QStringLiteral("--show-info-all"),
-            QStringLiteral("--show-entries-all"), QStringLiteral("--show-tracks") });
+            QStringLiteral("--show-entries-all"), QStringLiteral("--show-tracks") },
+        {}, nullptr, folder);
     return result.succeeded() ? result.output : QString();
 }
 
@@ -67,10 +69,10 @@ void TestVCDImageFile::burnedImageIsTheSameDisc()
     QCOMPARE(bin.size(), images.size());
     QVERIFY(bin == images);
 
-    const QString fromToc = describe(QStringLiteral("--toc-file=") + tocPath);
+    const QString fromToc = describe(QStringLiteral("--toc-file=") + tocPath, folder.path());
     QVERIFY(fromToc.contains(QLatin1String("VCD 2.0 detected")));
     QVERIFY(fromToc.contains(QLatin1String("AVSEQ03.DAT")));
-    QCOMPARE(describe(QStringLiteral("--cue-file=") + folder.filePath(QStringLiteral("disc.cue"))), fromToc);
+    QCOMPARE(describe(QStringLiteral("--cue-file=") + folder.filePath(QStringLiteral("disc.cue")), folder.path()), fromToc);
 }
 
 void TestVCDImageFile::cueSheetIsVcdxbuildsOwn_data()
