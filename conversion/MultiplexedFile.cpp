@@ -39,9 +39,9 @@ StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
     if (QFileInfo(part).size() == 0)
         return discard(StepResult::failure(
             tr("The multiplexer wrote nothing for %1.").arg(QFileInfo(mFiles.mpg).fileName()), multiplexed.output));
-    QString why;
-    if (mDiscStream && TrackPadding::padToMinimum(part, &why) == TrackPadding::Result::WriteFailed)
-        return discard(StepResult::failure(tr("%1 could not be written: %2").arg(part, why)));
+    QString paddingError;
+    if (mDiscStream && TrackPadding::padToMinimum(part, &paddingError) == TrackPadding::Result::WriteFailed)
+        return discard(StepResult::failure(tr("%1 could not be written: %2").arg(part, paddingError)));
     // rename() replaces an older base.mpg in one step, so there is always a
     // whole one, the old or the new; a link under that name is replaced
     // itself, never written through.
