@@ -18,10 +18,10 @@ constexpr int kAspect2 = 3;
 
 } // namespace
 
-QString VideoConversion::streamPath(const QString &moviePath, const QString &projectFolder, bool formatVCD)
+QString VideoConversion::streamPath(const QString &moviePath, const QString &folder, bool formatVCD)
 {
     const QString base = QFileInfo(moviePath).completeBaseName();
-    return QDir(projectFolder).filePath(base + (formatVCD ? QStringLiteral(".m1v") : QStringLiteral(".m2v")));
+    return QDir(folder).filePath(base + (formatVCD ? QStringLiteral(".m1v") : QStringLiteral(".m2v")));
 }
 
 bool VideoConversion::loadSubtitles(const QString &moviePath, const VideoSettings &settings, const Hooks &hooks,
@@ -45,13 +45,13 @@ bool VideoConversion::loadSubtitles(const QString &moviePath, const VideoSetting
 }
 
 VideoResult VideoConversion::convertVideo(
-    const QString &moviePath, const QString &projectFolder, const VideoSettings &settings, const Hooks &hooks)
+    const QString &moviePath, const QString &folder, const VideoSettings &settings, const Hooks &hooks)
 {
     Mpeg2encVideoEncoder encoder(settings);
-    return convertVideo(moviePath, projectFolder, settings, hooks, encoder);
+    return convertVideo(moviePath, folder, settings, hooks, encoder);
 }
 
-VideoResult VideoConversion::convertVideo(const QString& moviePath, const QString& projectFolder,
+VideoResult VideoConversion::convertVideo(const QString& moviePath, const QString& folder,
     const VideoSettings& settings, const Hooks& hooks, VideoEncoder& encoder)
 {
     const OutputFormat format = OutputFormat::forSettings(settings);
@@ -77,7 +77,7 @@ VideoResult VideoConversion::convertVideo(const QString& moviePath, const QStrin
     output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
         settings.lightness, settings.tvSafe, settings.interlaced);
     output.setWidth(format.width, format.height, format.rate1, format.rate2, kAspect1, kAspect2);
-    output.setDstFile(streamPath(moviePath, projectFolder, settings.formatVCD));
+    output.setDstFile(streamPath(moviePath, folder, settings.formatVCD));
     output.setSubtitles(std::move(subtitles));
     output.setProgressHandler(hooks.progress);
     output.setStopFlag(hooks.stop);

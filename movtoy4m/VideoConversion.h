@@ -30,17 +30,18 @@ public:
         std::function<void(const QString &description)> subtitlesChosen;
     };
 
-    static VideoResult convertVideo(const QString& moviePath, const QString& projectFolder,
+    // The stream is written in `folder` (a conversion's work folder).
+    static VideoResult convertVideo(const QString& moviePath, const QString& folder,
         const VideoSettings& settings, const Hooks& hooks, VideoEncoder& encoder);
     // The same with mpeg2enc.
     static VideoResult convertVideo(
-        const QString &moviePath, const QString &projectFolder, const VideoSettings &settings, const Hooks &hooks);
+        const QString &moviePath, const QString &folder, const VideoSettings &settings, const Hooks &hooks);
 
     // The subtitles the settings ask for, loaded; null when the movie has
     // none. Fails, with `error` set, when they are there but unreadable.
     static bool loadSubtitles(const QString &moviePath, const VideoSettings &settings, const Hooks &hooks,
         std::unique_ptr<SubtitleRenderer> &subtitles, QString *error);
 
-    // Where the elementary stream of `moviePath` goes.
-    static QString streamPath(const QString &moviePath, const QString &projectFolder, bool formatVCD);
+    // Where the elementary stream of `moviePath` goes in `folder`.
+    static QString streamPath(const QString &moviePath, const QString &folder, bool formatVCD);
 };
