@@ -33,14 +33,19 @@ bool VideoConversion::loadSubtitles(const QString &moviePath, const VideoSetting
     if (source.isNone())
         return true;
     subtitles = std::make_unique<SubtitleRenderer>();
+    subtitles->setStopFlag(hooks.stop);
     QString why;
     if (!subtitles->load(source, &why)) {
         *error = QCoreApplication::translate("VideoConversion", "The subtitles %1 could not be read: %2")
                      .arg(source.description, why);
         return false;
     }
+    QString description = source.description;
+    if (subtitles->eventsLeftOut() > 0)
+        description += QCoreApplication::translate("VideoConversion", "; %n cue(s) left out, too many shown at once",
+            nullptr, subtitles->eventsLeftOut());
     if (hooks.subtitlesChosen)
-        hooks.subtitlesChosen(source.description);
+        hooks.subtitlesChosen(description);
     return true;
 }
 
@@ -70,8 +75,11 @@ VideoResult VideoConversion::convertVideo(const QString& moviePath, const QStrin
     if (settings.interlaced && !settings.formatVCD)
         movie->keepFieldsAtFrameRate(format.rate1, format.rate2);
     std::unique_ptr<SubtitleRenderer> subtitles;
-    if (!loadSubtitles(moviePath, settings, hooks, subtitles, &error))
+    if (!loadSubtitles(moviePath, settings, hooks, subtitles, &error)) {
+        if (hooks.stop && hooks.stop->load())
+            return { VideoResult::Status::Stopped, {} };
         return VideoResult::failed(error);
+    }
 
     VideoOutput output(*movie);
     output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,

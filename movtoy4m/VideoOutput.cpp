@@ -17,6 +17,12 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xff000000u;
 
+// A picture may end this much before the movie's stated end or its sound's
+// (both, in seconds and in percent of the movie) without the movie counting
+// as cut short: encoders and phones often leave the sound a little longer.
+constexpr int kToleratedShortfallSeconds = 1;
+constexpr int kToleratedShortfallPercent = 5;
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("VideoOutput", text);
@@ -200,10 +206,41 @@ VideoResult VideoOutput::writeStream(const StreamWriter &write)
     return writeFrames([&write](const FrameRecord& frame) { return write(frame.data(), frame.size()); });
 }
 
+// After a read error, or a cut in the file, the last picture would be
+// repeated to the movie's end and pass for the movie. The pictures' end is
+// judged once, as soon as it is known.
+QString VideoOutput::unreadPart()
+{
+    const QString readError = mMovie.readError();
+    if (!readError.isEmpty())
+        return tr("The movie could not be read to its end: %1").arg(readError);
+    if (mPicturesEndJudged || mMovie.picturesEnd() < 0)
+        return {};
+    mPicturesEndJudged = true;
+    const int64_t picturesEnd = mMovie.picturesEnd();
+    const int64_t movieEnd = std::max(mDuration, mMovie.contentEnd());
+    const int64_t shortfall = movieEnd - picturesEnd;
+    if (shortfall <= int64_t(kToleratedShortfallSeconds) * mTimeScale
+        || shortfall * 100 <= movieEnd * kToleratedShortfallPercent)
+        return {};
+    return tr("The picture ends after %1 s, but the movie lasts %2 s: the file may be cut short, or still being "
+              "written.")
+        .arg(seconds(picturesEnd), seconds(movieEnd));
+}
+
+QString VideoOutput::seconds(int64_t time) const
+{
+    return QString::number(double(time) / mTimeScale, 'f', 1);
+}
+
 VideoResult VideoOutput::writeFrames(const FrameWriter& write)
 {
     if (!mBuffersReady)
         return buffersMissing();
+    if (mScaledRect.isEmpty())
+        return VideoResult::failed(tr("The picture (%1 × %2 pixels) is too small to place on the disc.")
+                                       .arg(mMovie.naturalSize().width())
+                                       .arg(mMovie.naturalSize().height()));
     const QString encoderGone = tr("The encoder stopped taking frames.");
     VideoResult result = VideoResult::done();
     int padding = kMinimumFrames;
@@ -211,11 +248,9 @@ VideoResult VideoOutput::writeFrames(const FrameWriter& write)
     bool anyDrawn = false;
     for (;; ++mCurrentFrame) {
         const FrameResult frame = renderFrame(mCurrentFrame);
-        // After a read error the last picture would be repeated to the
-        // movie's claimed end and pass for the movie.
-        const QString readError = mMovie.readError();
-        if (!readError.isEmpty())
-            return VideoResult::failed(tr("The movie could not be read to its end: %1").arg(readError));
+        const QString unread = unreadPart();
+        if (!unread.isEmpty())
+            return VideoResult::failed(unread);
         if (frame == FrameResult::MovieEnded)
             break;
         ++framesRendered;

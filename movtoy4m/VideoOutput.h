@@ -97,12 +97,15 @@ private:
     void placeSubtitles();
     FrameResult drawnWithSubtitles(int64_t time);
     bool stopRequested() const { return mStop && mStop->load(); }
+    QString unreadPart();
+    QString seconds(int64_t time) const;
 
     Movie &mMovie;
     int mTimeScale = 0;
     int64_t mDuration = 0;
     double mEncodingFPS = 0;
     int mCurrentFrame = 0;
+    bool mPicturesEndJudged = false;
 
     FrameRect mScaledRect;
 

@@ -4,8 +4,25 @@
 
 #include <uchardet.h>
 
+#include <optional>
+
+namespace {
+
+std::optional<QStringConverter::Encoding> unicodeEncoding(const QString &charset)
+{
+    const std::optional<QStringConverter::Encoding> encoding
+        = QStringConverter::encodingForName(charset.toLatin1().constData());
+    if (!encoding || *encoding == QStringConverter::Latin1 || *encoding == QStringConverter::System)
+        return std::nullopt;
+    return encoding;
+}
+
+} // namespace
+
 QString CharsetDetector::detect(const QByteArray &text)
 {
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(text))
+        return QString::fromLatin1(QStringConverter::nameForEncoding(*marked));
     QStringDecoder utf8(QStringDecoder::Utf8);
     // decode() is lazy: only the conversion to QString runs it.
     const QString decoded = utf8.decode(text);
@@ -22,4 +39,24 @@ QString CharsetDetector::detect(const QByteArray &text)
         || charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("WINDOWS-1252");
     return charset;
+}
+
+bool CharsetDetector::isUnicode(const QString &charset)
+{
+    return unicodeEncoding(charset).has_value();
+}
+
+bool CharsetDetector::toUtf8(const QByteArray &text, const QString &charset, QByteArray *utf8)
+{
+    const std::optional<QStringConverter::Encoding> encoding = unicodeEncoding(charset);
+    if (!encoding)
+        return false;
+    // Stateless: a sequence cut off at the end is an error too. The
+    // byte-order mark is passed over.
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(text);
+    if (decoder.hasError())
+        return false;
+    *utf8 = decoded.toUtf8();
+    return true;
 }

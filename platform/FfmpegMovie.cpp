@@ -111,31 +111,40 @@ bool FfmpegMovie::renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine)
     return picture && mScaler.draw(picture, mRotation, mMovieBox.size(), pixels, bytesPerLine);
 }
 
-bool FfmpegMovie::endsBefore(int64_t time)
+int64_t FfmpegMovie::picturesEnd()
 {
-    if (!mDecoder || !mDecoder->reachedEnd())
-        return false;
-    if (mContentEnd < 0)
-        mContentEnd = contentEnd();
-    return time >= mContentEnd;
+    if (mPicturesEnd < 0 && mDecoder && mDecoder->reachedEnd())
+        mPicturesEnd = av_rescale_q_rnd(decodedPicturesEnd(), AV_TIME_BASE_Q, kMovieTimeBase, AV_ROUND_UP);
+    return mPicturesEnd;
 }
 
-// The later of the pictures' real end and the sound's: sound may go on
-// after the last picture, which then stays shown.
-int64_t FfmpegMovie::contentEnd() const
+int64_t FfmpegMovie::contentEnd()
 {
-    // In seconds first: the pictures' timestamps come from the file and may be absurd.
+    if (mContentEnd < 0 && picturesEnd() >= 0)
+        mContentEnd = av_rescale_q_rnd(
+            soundOrPicturesEnd(decodedPicturesEnd()), AV_TIME_BASE_Q, kMovieTimeBase, AV_ROUND_UP);
+    return mContentEnd;
+}
+
+// In AV_TIME_BASE units from the movie's start; in seconds first, since the
+// pictures' timestamps come from the file and may be absurd.
+int64_t FfmpegMovie::decodedPicturesEnd() const
+{
     const double longest = double(MovieFile::kLongestHours) * 3600;
-    const double picturesEnd = double(mDecoder->picturesEnd()) * av_q2d(mFile->stream(mVisualStream)->time_base)
+    const double end = double(mDecoder->picturesEnd()) * av_q2d(mFile->stream(mVisualStream)->time_base)
         - double(mFile->startTime()) / AV_TIME_BASE;
-    int64_t end = int64_t(std::clamp(picturesEnd, 0.0, longest) * AV_TIME_BASE);
-    if (mSoundStream >= 0) {
-        // A second reader, so rendering goes on where it was.
-        const std::unique_ptr<MovieFile> reader = MovieFile::open(mFile->path());
-        if (reader)
-            end = std::max(end, reader->packetsEnd(mSoundStream, end));
-    }
-    return av_rescale_q_rnd(end, AV_TIME_BASE_Q, kMovieTimeBase, AV_ROUND_UP);
+    return int64_t(std::clamp(end, 0.0, longest) * AV_TIME_BASE);
+}
+
+// The later of the pictures' end and the sound's: sound may go on after the
+// last picture, which then stays shown.
+int64_t FfmpegMovie::soundOrPicturesEnd(int64_t picturesEnd) const
+{
+    if (mSoundStream < 0)
+        return picturesEnd;
+    // A second reader, so rendering goes on where it was.
+    const std::unique_ptr<MovieFile> reader = MovieFile::open(mFile->path());
+    return reader ? std::max(picturesEnd, reader->packetsEnd(mSoundStream, picturesEnd)) : picturesEnd;
 }
 
 void FfmpegMovie::keepFieldsAtFrameRate(int rate1, int rate2)

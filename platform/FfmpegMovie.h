@@ -22,7 +22,8 @@ public:
     QRect movieBox() const override { return mMovieBox; }
     void setMovieBox(const QRect &box) override { mMovieBox = box; }
     bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) override;
-    bool endsBefore(int64_t time) override;
+    int64_t picturesEnd() override;
+    int64_t contentEnd() override;
     void keepFieldsAtFrameRate(int rate1, int rate2) override;
     QString readError() const override;
     QList<TrackInfo> soundTracks() const override;
@@ -38,7 +39,8 @@ private:
     void measurePicture();
     bool startDecoder();
     int64_t streamTime(int64_t time) const;
-    int64_t contentEnd() const;
+    int64_t decodedPicturesEnd() const;
+    int64_t soundOrPicturesEnd(int64_t picturesEnd) const;
 
     std::unique_ptr<MovieFile> mFile;
     int mSoundStream = -1;
@@ -48,7 +50,9 @@ private:
     QRect mMovieBox;
     std::unique_ptr<VideoDecoder> mDecoder;
     bool mDecoderFailed = false;
-    int64_t mContentEnd = -1; // in time-scale units, once known
+    // In time-scale units, once known.
+    int64_t mPicturesEnd = -1;
+    int64_t mContentEnd = -1;
     bool mKeepFields = false;
     PictureScaler mScaler;
 };

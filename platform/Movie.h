@@ -61,7 +61,14 @@ public:
     // Known only once rendering has decoded the last picture, and false
     // until then: a container that claims to last longer than what it holds
     // ends there rather than repeating its last picture.
-    virtual bool endsBefore(int64_t time) = 0;
+    bool endsBefore(int64_t time);
+
+    // Where the last picture really ends, and where everything the file
+    // holds does (the sound may go on after the last picture), in time-scale
+    // units from the movie's start. Known once rendering has decoded the
+    // last picture; -1 until then.
+    virtual int64_t picturesEnd() = 0;
+    virtual int64_t contentEnd() = 0;
 
     // Interlaced pictures are deinterlaced before they are scaled. A disc
     // encoded as interlaced at the movie's own frame rate (rate1 / rate2)

@@ -1,6 +1,7 @@
 #include "platform/SubtitleReader.h"
 
 #include "platform/CharsetDetector.h"
+#include "platform/MemoryInput.h"
 #include "platform/MovieFile.h"
 #include "platform/MovieInput.h"
 
@@ -27,14 +28,14 @@ constexpr qint64 kUntimedCueMs = 4000;
 SubtitleReader::SubtitleReader() = default;
 SubtitleReader::~SubtitleReader() = default;
 
-bool SubtitleReader::read(const SubtitleSource &source, QString *error)
+bool SubtitleReader::read(const SubtitleSource &source, QString *error, const std::atomic_bool *stop)
 {
     AVFormatContext *context = nullptr;
     int streamIndex = source.streamIndex;
     qint64 originMs = 0;
     std::function<bool(AVPacket *)> next;
     if (source.kind == SubtitleSource::Kind::File) {
-        if (!openFile(source.path, error))
+        if (!openFile(source.path, stop, error))
             return false;
         context = mOwnContext.get();
         streamIndex = av_find_best_stream(context, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
@@ -59,26 +60,41 @@ bool SubtitleReader::read(const SubtitleSource &source, QString *error)
         return false;
     PacketPtr packet(av_packet_alloc());
     while (packet && next(packet.get())) {
-        if (packet->stream_index == streamIndex)
-            decode(packet.get(), stream, originMs);
+        const bool decoded = packet->stream_index != streamIndex || decode(packet.get(), stream, originMs);
         av_packet_unref(packet.get());
+        if (!decoded) {
+            if (error)
+                *error = tr("%1 holds text that cannot be decoded as %2.")
+                             .arg(QFileInfo(source.path).fileName(), mCharset);
+            return false;
+        }
+        if (stop && stop->load()) {
+            if (error)
+                *error = tr("Stopped.");
+            return false;
+        }
     }
     return true;
 }
 
-bool SubtitleReader::openFile(const QString &path, QString *error)
+bool SubtitleReader::openFile(const QString &path, const std::atomic_bool *stop, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile) {
+    QByteArray text;
+    if (!readText(path, &text, error))
+        return false;
+    mCharset = CharsetDetector::detect(text);
+    // FFmpeg's demuxers take some of Unicode's encodings and not others, and
+    // its decoders would convert text that is UTF-8 already: Kestrin decodes
+    // these itself, and hands on UTF-8.
+    if (CharsetDetector::isUnicode(mCharset) && !CharsetDetector::toUtf8(text, mCharset, &text)) {
         if (error)
-            *error = file.isOpen() ? tr("%1 is too large for a subtitle file.").arg(QFileInfo(path).fileName())
-                                   : tr("%1 could not be read: %2").arg(path, file.errorString());
+            *error = tr("%1 is not valid %2 text.").arg(QFileInfo(path).fileName(), mCharset);
         return false;
     }
-    mCharset = CharsetDetector::detect(file.readAll());
-    file.close();
-
-    AVFormatContext *context = avformat_alloc_context();
+    mInput = MemoryInput::make(text, stop);
+    AVFormatContext *context = mInput ? avformat_alloc_context() : nullptr;
+    if (context)
+        context->pb = mInput->context();
     // MovieInput::open frees the context when it fails.
     const int status = context
         ? MovieInput::open(&context, QFile::encodeName(path).constData(), MovieInput::kSubtitleFormats)
@@ -92,6 +108,24 @@ bool SubtitleReader::openFile(const QString &path, QString *error)
     return true;
 }
 
+bool SubtitleReader::readText(const QString &path, QByteArray *text, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestFile) {
+        if (error)
+            *error = file.isOpen() ? tr("%1 is too large for a subtitle file.").arg(QFileInfo(path).fileName())
+                                   : tr("%1 could not be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    *text = file.read(kLargestFile);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = tr("%1 could not be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool SubtitleReader::openDecoder(const AVStream *stream, QString *error)
 {
     mDecoder = decoderFor(stream);
@@ -102,7 +136,7 @@ bool SubtitleReader::openDecoder(const AVStream *stream, QString *error)
         return false;
     }
     AVDictionary *options = nullptr;
-    if (mCharset != QLatin1String("UTF-8"))
+    if (!CharsetDetector::isUnicode(mCharset))
         av_dict_set(&options, "sub_charenc", mCharset.toLatin1().constData(), 0);
     const int status = avcodec_open2(mDecoder.get(), nullptr, &options);
     av_dict_free(&options);
@@ -117,12 +151,15 @@ bool SubtitleReader::openDecoder(const AVStream *stream, QString *error)
     return true;
 }
 
-void SubtitleReader::decode(AVPacket *packet, const AVStream *stream, qint64 originMs)
+// False when the packet's text does not decode in the character set.
+bool SubtitleReader::decode(AVPacket *packet, const AVStream *stream, qint64 originMs)
 {
     AVSubtitle subtitle {};
     int got = 0;
-    if (avcodec_decode_subtitle2(mDecoder.get(), &subtitle, &got, packet) < 0 || !got)
-        return;
+    if (avcodec_decode_subtitle2(mDecoder.get(), &subtitle, &got, packet) < 0)
+        return false;
+    if (!got)
+        return true;
     if (packet->pts != AV_NOPTS_VALUE) {
         const qint64 start
             = av_rescale_q(packet->pts, stream->time_base, kMilliseconds) + subtitle.start_display_time - originMs;
@@ -135,4 +172,5 @@ void SubtitleReader::decode(AVPacket *packet, const AVStream *stream, qint64 ori
                 mEvents.append({ QByteArray(subtitle.rects[i]->ass), start, duration });
     }
     avsubtitle_free(&subtitle);
+    return true;
 }

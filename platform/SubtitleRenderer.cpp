@@ -1,5 +1,6 @@
 #include "platform/SubtitleRenderer.h"
 
+#include "platform/SubtitleLimits.h"
 #include "platform/SubtitleReader.h"
 #include "platform/SubtitleSource.h"
 
@@ -68,14 +69,16 @@ bool SubtitleRenderer::load(const SubtitleSource &source, QString *error)
         return false;
     }
     SubtitleReader reader;
-    if (!reader.read(source, error))
+    if (!reader.read(source, error, mStop))
         return false;
     mTrack = ass_new_track(mLibrary);
     if (!mTrack)
         return false;
     QByteArray header = reader.header();
     ass_process_codec_private(mTrack, header.data(), int(header.size()));
-    for (const SubtitleReader::Event &event : reader.events()) {
+    const QList<SubtitleReader::Event> kept = SubtitleLimits::keep(reader.events());
+    mEventsLeftOut = int(reader.events().size() - kept.size());
+    for (const SubtitleReader::Event &event : kept) {
         QByteArray line = event.line;
         ass_process_chunk(mTrack, line.data(), int(line.size()), event.startMs, event.durationMs);
     }
@@ -98,9 +101,17 @@ void SubtitleRenderer::draw(int64_t timeMs, uint32_t *pixels, int bytesPerLine) 
 {
     if (!mTrack || mPicture.isEmpty())
         return;
-    for (const ASS_Image *image = ass_render_frame(mRenderer, mTrack, timeMs, nullptr); image; image = image->next)
+    if (stopRequested())
+        return;
+    for (const ASS_Image *image = ass_render_frame(mRenderer, mTrack, timeMs, nullptr); image && !stopRequested();
+         image = image->next)
         if (image->w > 0 && image->h > 0)
             blend(*image, pixels, bytesPerLine);
+}
+
+void SubtitleRenderer::setStopFlag(const std::atomic_bool *stop)
+{
+    mStop = stop;
 }
 
 int SubtitleRenderer::eventCount() const

@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -29,7 +30,8 @@ public:
     SubtitleRenderer(const SubtitleRenderer &) = delete;
     SubtitleRenderer &operator=(const SubtitleRenderer &) = delete;
 
-    // Reads the subtitles whole; false, with `error` set, when they cannot be.
+    // Reads the subtitles whole, and keeps those SubtitleLimits allows;
+    // false, with `error` set, when they cannot be read.
     bool load(const SubtitleSource &source, QString *error);
 
     // The picture's size in pixels, and the shape of its pixels: their width
@@ -40,11 +42,22 @@ public:
     // `bytesPerLine` apart.
     void draw(int64_t timeMs, uint32_t *pixels, int bytesPerLine) const;
 
+    // Once set, loading ends and frames are no longer drawn: Stop need not
+    // wait for a whole file or a whole frame. Set before load().
+    void setStopFlag(const std::atomic_bool *stop);
+
+    // The events that are drawn, and those left out because too many are
+    // shown at once (SubtitleLimits).
     int eventCount() const;
+    int eventsLeftOut() const { return mEventsLeftOut; }
 
 private:
+    bool stopRequested() const { return mStop && mStop->load(); }
+
     ASS_Library *mLibrary = nullptr;
     ASS_Renderer *mRenderer = nullptr;
     ASS_Track *mTrack = nullptr;
     QSize mPicture;
+    int mEventsLeftOut = 0;
+    const std::atomic_bool *mStop = nullptr;
 };
