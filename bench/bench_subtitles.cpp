@@ -1,12 +1,14 @@
 // Subtitle files made to be as costly as possible: every cue shown at once
-// over a 2 s movie. Loads each and draws every frame of a VCD NTSC
+// over a 2 s movie. Loads one and draws every frame of a VCD NTSC
 // conversion, then prints the time and the memory it took and how long Stop
 // waits for the frame in hand. One case a run, so the peak memory is that
-// case's own.
+// case's own: "srt" 347,000 SubRip cues, "ass" 5,000 ASS events, "full" as
+// much as is drawn at once, "long" one event of 4 MB, or a file's path.
 //
 //   cmake --build build --target bench_subtitles
-//   build/bin/bench_subtitles srt|ass|long
+//   build/bin/bench_subtitles srt|ass|full|long|FILE
 
+#include "common/CrowdedSubtitles.h"
 #include "platform/SubtitleRenderer.h"
 #include "platform/SubtitleSource.h"
 
@@ -28,40 +30,11 @@ constexpr int kFrames = 60; // 2 s at 29.97 frames a second
 constexpr int kWidth = 352;
 constexpr int kHeight = 240;
 
-// 347,000 SubRip cues over the whole movie: 15 MB.
-QByteArray overlappingSrt()
-{
-    QByteArray text;
-    for (int cue = 1; cue <= 347000; ++cue)
-        text += QByteArray::number(cue) + "\n00:00:00,000 --> 00:00:02,000\nHi " + QByteArray::number(cue) + "\n\n";
-    return text;
-}
-
-QByteArray assHeader()
-{
-    return "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n[V4+ Styles]\n"
-           "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
-           "Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
-           "MarginL, MarginR, MarginV, Encoding\n"
-           "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\n\n"
-           "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
-}
-
-// 5,000 ASS events over the whole movie, blurred and outlined.
-QByteArray overlappingAss()
-{
-    QByteArray text = assHeader();
-    for (int event = 0; event < 5000; ++event)
-        text += "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0,0,0,,{\\blur4\\bord3}Event " + QByteArray::number(event)
-            + " of the many that all show at once\n";
-    return text;
-}
-
 // As much as is drawn at once: 32 blurred and outlined events of 500
 // bytes, every one shown over the whole movie.
 QByteArray fullAss()
 {
-    QByteArray text = assHeader();
+    QByteArray text = CrowdedSubtitles::assHeader();
     for (int event = 0; event < 32; ++event)
         text += "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0,0,0,,{\\blur4\\bord3}" + QByteArray(420, 'W') + "\n";
     return text;
@@ -70,8 +43,8 @@ QByteArray fullAss()
 // A single event of 4 MB of text.
 QByteArray longAss()
 {
-    return assHeader() + "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0,0,0,," + QByteArray(4 * 1024 * 1024, 'W')
-        + "\n";
+    return CrowdedSubtitles::assHeader() + "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0,0,0,,"
+        + QByteArray(4 * 1024 * 1024, 'W') + "\n";
 }
 
 double peakMegabytes()
@@ -94,10 +67,10 @@ int main(int argc, char **argv)
     if (QFile::exists(which)) {
         file.setFileName(path = which);
     } else if (!file.open(QIODevice::WriteOnly)
-        || file.write(srt                          ? overlappingSrt()
+        || file.write(srt                          ? CrowdedSubtitles::srt(347000)
                 : which == QLatin1String("long") ? longAss()
                 : which == QLatin1String("full") ? fullAss()
-                                                 : overlappingAss())
+                                                 : CrowdedSubtitles::ass(5000))
             < 0) {
         return 1;
     }

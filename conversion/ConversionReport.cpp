@@ -1,5 +1,7 @@
 #include "conversion/ConversionReport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 QString ConversionReport::failureText() const
@@ -12,4 +14,14 @@ QString ConversionReport::failureText() const
         parts << part;
     }
     return parts.join(QStringLiteral("\n\n"));
+}
+
+void ConversionReport::addMissing(const QStringList &movies)
+{
+    for (const QString &movie : movies)
+        failures.append({ movie,
+            QCoreApplication::translate("ConversionReport",
+                "%1 is missing, and there is no converted file of it: put it back, or take it out of the media tree.")
+                .arg(QDir::toNativeSeparators(movie)),
+            {} });
 }

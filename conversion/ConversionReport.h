@@ -26,6 +26,10 @@ struct ConversionReport
     // The failures as text for a person: each movie's name, the reason and
     // the program's last lines.
     QString failureText() const;
+
+    // Movies missing from the disk that have no converted file: each one a
+    // failure that says so.
+    void addMissing(const QStringList &movies);
 };
 
 Q_DECLARE_METATYPE(ConversionReport)

@@ -120,5 +120,9 @@ MovieSelection::Result MovieSelection::select(
     for (const SharedBase &pair : std::as_const(shared))
         if (result.workList.contains(pair.kept))
             result.sharedBases.append(pair);
+    for (const QString &movie : std::as_const(result.missing))
+        if (!ownerOfBase.contains(MovieFiles::baseName(movie))
+            && !QFileInfo::exists(MovieFiles::mpgPath(movie, projectFolder)))
+            result.lost.append(movie);
     return result;
 }

@@ -39,6 +39,9 @@ public:
         QStringList workList; // movie paths in media-list order, each once
         QList<SharedBase> sharedBases; // those whose kept movie is in the work list
         QStringList missing; // movies of the list that are not on disk, each once
+        // Of those, the ones whose base.mpg is not there either (nor made
+        // now from another movie): the disc cannot have them.
+        QStringList lost;
         QList<Clash> clashes; // when not empty, the work list is empty
     };
 

@@ -1,6 +1,7 @@
 #include "platform/CharsetDetector.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <uchardet.h>
 
@@ -51,11 +52,16 @@ bool CharsetDetector::toUtf8(const QByteArray &text, const QString &charset, QBy
     const std::optional<QStringConverter::Encoding> encoding = unicodeEncoding(charset);
     if (!encoding)
         return false;
-    // Stateless: a sequence cut off at the end is an error too. The
-    // byte-order mark is passed over.
-    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+    // The decoder passes over the byte-order mark, but neither over lone
+    // surrogates nor a character cut off at the end: valid text is what
+    // encodes back to the same bytes.
+    QStringDecoder decoder(*encoding);
     const QString decoded = decoder.decode(text);
-    if (decoder.hasError())
+    if (decoder.hasError() || !QStringView(decoded).isValidUtf16())
+        return false;
+    const bool marked = QStringConverter::encodingForData(text).has_value();
+    QStringEncoder encoder(*encoding, marked ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    if (QByteArray(encoder.encode(decoded)) != text)
         return false;
     *utf8 = decoded.toUtf8();
     return true;

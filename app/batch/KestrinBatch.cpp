@@ -267,7 +267,7 @@ bool KestrinBatch::convert()
     for (const MovieSelection::SharedBase &shared : selection.sharedBases)
         warn(tr("warning: %1 and %2 share one converted file; only the first is converted.")
                  .arg(shared.kept, shared.other));
-    if (selection.workList.isEmpty()) {
+    if (selection.workList.isEmpty() && selection.lost.isEmpty()) {
         if (mediaList.isEmpty())
             say(tr("convert: there are no movies in the media tree"));
         else if (!selection.missing.isEmpty())
@@ -277,12 +277,16 @@ bool KestrinBatch::convert()
             say(tr("convert: every movie is converted already"));
         return true;
     }
-    ConversionJob job(folder, ConversionSettings::startFromModel(mSettings));
-    followConversion(job, int(selection.workList.size()));
-    mStopCurrentStep = [&job] { job.stop(); };
-    const ConversionReport report = job.run(selection.workList);
-    mStopCurrentStep = nullptr;
-    mProgress.endStep();
+    ConversionReport report;
+    if (!selection.workList.isEmpty()) {
+        ConversionJob job(folder, ConversionSettings::startFromModel(mSettings));
+        followConversion(job, int(selection.workList.size()));
+        mStopCurrentStep = [&job] { job.stop(); };
+        report = job.run(selection.workList);
+        mStopCurrentStep = nullptr;
+        mProgress.endStep();
+    }
+    report.addMissing(selection.lost);
     if (report.succeeded()) {
         say(tr("convert: done, %n movie(s) converted", nullptr, int(report.converted.size())));
         return true;

@@ -220,10 +220,22 @@ void BuildMPEG::startBuild1(bool showNoMovies)
         = MovieSelection::select(mediaFiles, mCurrentProjectFolder, mSettings->formatVCD());
     if (!selection.clashes.isEmpty())
         showClashSheet(MovieSelection::clashText(selection.clashes));
-    else if (selection.workList.isEmpty())
+    else if (!selection.workList.isEmpty())
+        startConversion(selection.workList, selection.lost);
+    else if (selection.lost.isEmpty())
         nothingToConvert(showNoMovies, mediaFiles.isEmpty(), selection.missing);
     else
-        startConversion(selection.workList);
+        lostMoviesFailed(selection.lost);
+}
+
+// Movies missing from the disk, with nothing converted of them: the chain
+// ends here, as after a failed conversion.
+void BuildMPEG::lostMoviesFailed(const QStringList &lost)
+{
+    mConvertImageBurn = false;
+    ConversionReport report;
+    report.addMissing(lost);
+    showFailureSheet(report);
 }
 
 // Nothing is converted: the chain ends here, and the user moves or renames
@@ -272,8 +284,9 @@ void BuildMPEG::showNothingToConvert(const QString &text, const QString &informa
     mMessageSheet->open();
 }
 
-void BuildMPEG::startConversion(const QStringList &workList)
+void BuildMPEG::startConversion(const QStringList &workList, const QStringList &lost)
 {
+    mLostMovies = lost;
     emit stopPlaying();
     mJob = new ConversionJob(mCurrentProjectFolder, ConversionSettings::startFromModel(*mSettings));
     mMPEGProgressSheet = new ConversionProgressSheet(mKestrinWindow);
@@ -288,6 +301,7 @@ void BuildMPEG::startConversion(const QStringList &workList)
 void BuildMPEG::buildPanelDone(const ConversionReport &report)
 {
     mReport = report;
+    mReport.addMissing(mLostMovies);
     if (mMPEGProgressSheet)
         mMPEGProgressSheet->done(1);
 }

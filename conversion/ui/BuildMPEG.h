@@ -88,9 +88,10 @@ private:
     bool readMediaFiles(QStringList *mediaFiles);
     QString treeSignature(const QStringList &mediaFiles) const;
     void handleSetupSheet(DRSetupPanel *panel, int returnCode);
-    void startConversion(const QStringList &workList);
+    void startConversion(const QStringList &workList, const QStringList &lost);
     void nothingToConvert(bool showNoMovies, bool noMovies, const QStringList &missing);
     void showNothingToConvert(const QString &text, const QString &informative);
+    void lostMoviesFailed(const QStringList &lost);
     void showClashSheet(const QString &text);
     void showFailureSheet(const ConversionReport &report);
 
@@ -110,6 +111,7 @@ private:
 
     ConversionJob *mJob = nullptr;
     ConversionReport mReport;
+    QStringList mLostMovies; // missing, with no converted file: failures of the conversion running
     QPointer<ConversionProgressSheet> mMPEGProgressSheet;
     QPointer<QMessageBox> mMessageSheet;
     QPointer<ConversionFailureSheet> mFailureSheet;

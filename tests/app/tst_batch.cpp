@@ -302,6 +302,47 @@ private slots:
         QVERIFY2(qAbs(hertz - 880) < 20, qPrintable(QString::number(hertz)));
     }
 
+    // A movie deleted since it was put in the tree, never converted, is a
+    // failure of the conversion that names it, whether or not other movies
+    // were converted; one converted before still goes on the disc.
+    void aMissingMovieIsNamedByTheConversion_data()
+    {
+        QTest::addColumn<bool>("otherMovie");
+        QTest::addColumn<bool>("convertedBefore");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("beside a movie to convert") << true << false << 1;
+        QTest::newRow("alone") << false << false << 1;
+        QTest::newRow("converted before") << false << true << 0;
+    }
+
+    void aMissingMovieIsNamedByTheConversion()
+    {
+        QFETCH(bool, otherMovie);
+        QFETCH(bool, convertedBefore);
+        QFETCH(int, exitCode);
+        QTemporaryDir movies;
+        const QString gone = movies.filePath(QStringLiteral("gone.mov"));
+        const QString other = movies.filePath(QStringLiteral("other.mp4"));
+        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("1")), other));
+        QVariantList entries { gone };
+        if (otherMovie)
+            entries << other;
+        TestProject project(TestProject::group(kRoot, entries));
+        project.setFormatVCD(true);
+        project.saveSettings();
+        if (convertedBefore)
+            QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), QStringLiteral("gone.mpg")));
+
+        const BatchRun run = runBatch({ QStringLiteral("--convert"), project.folder() });
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.messages));
+        const bool failed = exitCode != 0;
+        QVERIFY2(run.messages.contains(QStringLiteral("convert failed: gone.mov: %1 is missing").arg(gone)) == failed,
+            qPrintable(run.messages));
+        QVERIFY2(!run.messages.contains(QStringLiteral("convert: done")) || !failed, qPrintable(run.messages));
+        // The movies that are there are converted all the same.
+        QCOMPARE(QFile::exists(project.file(QStringLiteral("other.mpg"))), otherMovie);
+    }
+
     void folderWithoutTreeIsNoProject()
     {
         QTemporaryDir folder;

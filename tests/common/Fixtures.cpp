@@ -234,13 +234,32 @@ QString Fixtures::twoLanguagesMovie(const QString &container)
                         : args("-disposition:a:0 default -disposition:a:1 0")));
 }
 
-QString Fixtures::truncatedMp4(int percent)
+QString Fixtures::truncatedMp4(int percent, int seconds)
 {
-    const QString whole = make(QStringLiteral("faststart.mp4"),
-        testPicture(QStringLiteral("320x240"), QStringLiteral("30")) + tone()
+    const QString length = QString::number(seconds);
+    const QString suffix = seconds == 2 ? QString() : QStringLiteral("_%1s").arg(seconds);
+    const QString whole = make(QStringLiteral("faststart%1.mp4").arg(suffix),
+        testPicture(QStringLiteral("320x240"), QStringLiteral("30"), length) + tone(length)
             + args("-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 -shortest -movflags +faststart"));
-    return alteredCopy(whole, QStringLiteral("truncated%1.mp4").arg(percent),
+    return alteredCopy(whole, QStringLiteral("truncated%1%2.mp4").arg(percent).arg(suffix),
         [percent](QByteArray &bytes) { bytes.truncate(bytes.size() * percent / 100); });
+}
+
+QString Fixtures::soundOutlastingPicture(const QString &pictureSeconds, const QString &soundSeconds)
+{
+    return make(QStringLiteral("picture%1s_sound%2s.mp4").arg(pictureSeconds, soundSeconds),
+        testPicture(QStringLiteral("64x48"), QStringLiteral("10"), pictureSeconds) + tone(soundSeconds)
+            + args("-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2"));
+}
+
+QString Fixtures::phoneClipMov()
+{
+    return make(QStringLiteral("phone_clip_vfr.mov"),
+        testPicture(QStringLiteral("640x360"), QStringLiteral("30"), QStringLiteral("6"))
+            + tone(QStringLiteral("6.4"))
+            + QStringList { QStringLiteral("-vf"),
+                QStringLiteral("select='not(eq(mod(n\\,7)\\,3))*not(eq(mod(n\\,11)\\,5))'") }
+            + args("-fps_mode vfr -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2"));
 }
 
 QString Fixtures::damagedMpg()

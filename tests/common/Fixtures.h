@@ -39,8 +39,16 @@ public:
     // German 880 Hz. "mkv": both enabled, the German one marked default;
     // "mp4": only the English one enabled, the German one its alternate.
     static QString twoLanguagesMovie(const QString &container);
-    // A movie written with its header first (fast start), cut after `percent` of its bytes.
-    static QString truncatedMp4(int percent);
+    // A movie written with its header first (fast start), 320x240 30 fps
+    // H.264 + AAC `seconds` long, cut after `percent` of its bytes: its
+    // header still claims the whole length.
+    static QString truncatedMp4(int percent, int seconds = 2);
+    // 64x48 10 fps H.264 + AAC .mp4 whose sound goes on after its picture
+    // ("2", "10": 2 s of picture, 10 s of sound).
+    static QString soundOutlastingPicture(const QString &pictureSeconds, const QString &soundSeconds);
+    // A phone's clip: 640x360 H.264 .mov at a variable frame rate (frames
+    // dropped here and there), 6 s of picture and 6.4 s of AAC sound.
+    static QString phoneClipMov();
     // colourPhasesMpg() and colourPhasesAvi() with a tenth in the middle
     // overwritten by random bytes.
     static QString damagedMpg();

@@ -186,6 +186,40 @@ private slots:
         QCOMPARE(result.missing, firstMissing ? QStringList { first } : QStringList());
     }
 
+    // A missing movie the disc cannot have: no base.mpg of its own, and no
+    // movie on disk of the same base to make one.
+    void lostMoviesAreThoseWithoutAConvertedFile_data()
+    {
+        QTest::addColumn<bool>("mpg");
+        QTest::addColumn<bool>("sameBaseOnDisk");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("never converted") << false << false << true;
+        QTest::newRow("converted before") << true << false << false;
+        QTest::newRow("another movie of its base") << false << true << false;
+    }
+
+    void lostMoviesAreThoseWithoutAConvertedFile()
+    {
+        QFETCH(bool, mpg);
+        QFETCH(bool, sameBaseOnDisk);
+        QFETCH(bool, lost);
+        QTemporaryDir project;
+        QDir().mkpath(project.filePath(QStringLiteral("one")));
+        QDir().mkpath(project.filePath(QStringLiteral("two")));
+        const QString missing = project.filePath(QStringLiteral("one/clip.mov"));
+        const QString other = project.filePath(QStringLiteral("two/clip.avi"));
+        QStringList media { missing };
+        if (sameBaseOnDisk) {
+            writeFile(other);
+            media << other;
+        }
+        if (mpg)
+            writeFile(project.filePath(QStringLiteral("clip.mpg")));
+        const MovieSelection::Result result = MovieSelection::select(media, project.path(), kVCD);
+        QCOMPARE(result.missing, QStringList { missing });
+        QCOMPARE(result.lost, lost ? QStringList { missing } : QStringList());
+    }
+
     void markerRoundTrip()
     {
         QTemporaryDir project;

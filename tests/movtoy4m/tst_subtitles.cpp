@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ConversionSettings::Encoder)
+Q_DECLARE_METATYPE(QStringConverter::Encoding)
 
 namespace {
 
@@ -23,6 +25,32 @@ const QString kAccented = QStringLiteral("Ça déjà été, naïve señor");
 QByteArray latin1Srt(const QString &text)
 {
     return (QStringLiteral("1\r\n00:00:00,500 --> 00:00:02,500\r\n") + text + QStringLiteral("\r\n\r\n")).toLatin1();
+}
+
+// Two cues, the first from 0.5 s to 2.5 s with accented letters, the second
+// from 3 s to 4 s, as a SubRip, ASS or WebVTT file's text.
+QString twoCues(const QString &format)
+{
+    if (format == QLatin1String("ass"))
+        return QStringLiteral("[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize\n"
+                              "Style: Default,Arial,20\n\n[Events]\nFormat: Layer, Start, End, Style, Text\n"
+                              "Dialogue: 0,0:00:00.50,0:00:02.50,Default,%1\n"
+                              "Dialogue: 0,0:00:03.00,0:00:04.00,Default,Zweite Zeile\n")
+            .arg(kAccented);
+    if (format == QLatin1String("vtt"))
+        return QStringLiteral("WEBVTT\n\n00:00:00.500 --> 00:00:02.500\n%1\n\n00:00:03.000 --> 00:00:04.000\n"
+                              "Zweite Zeile\n")
+            .arg(kAccented);
+    return QStringLiteral("1\r\n00:00:00,500 --> 00:00:02,500\r\n%1\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\n"
+                          "Zweite Zeile\r\n\r\n")
+        .arg(kAccented);
+}
+
+// `text` in `encoding`, after its byte-order mark.
+QByteArray withByteOrderMark(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
 }
 
 // The grey levels of the picture shown at `seconds` of an NTSC stream, as
@@ -176,6 +204,60 @@ private slots:
         const QString line = QString::fromUtf8(reader.events().first().line);
         QVERIFY2(line.endsWith(text), qPrintable(line + QStringLiteral(" (") + reader.charset() + QLatin1Char(')')));
         QCOMPARE(CharsetDetector::detect(bytes) == QLatin1String("UTF-8"), QString::fromUtf8(bytes).toUtf8() == bytes);
+    }
+
+    // A file with a byte-order mark is read in the encoding it names, once:
+    // every cue is there, with its letters.
+    void byteOrderMarks_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringConverter::Encoding>("encoding");
+        QTest::newRow("SubRip, UTF-8") << "srt" << QStringConverter::Utf8;
+        QTest::newRow("SubRip, UTF-16LE") << "srt" << QStringConverter::Utf16LE;
+        QTest::newRow("SubRip, UTF-16BE") << "srt" << QStringConverter::Utf16BE;
+        QTest::newRow("SubRip, UTF-32LE") << "srt" << QStringConverter::Utf32LE;
+        QTest::newRow("ASS, UTF-16LE") << "ass" << QStringConverter::Utf16LE;
+        QTest::newRow("WebVTT, UTF-16BE") << "vtt" << QStringConverter::Utf16BE;
+    }
+
+    void byteOrderMarks()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringConverter::Encoding, encoding);
+        const QString path = mFolder.filePath(QStringLiteral("marked.") + format);
+        QVERIFY(TestFiles::write(path, withByteOrderMark(twoCues(format), encoding)));
+        SubtitleReader reader;
+        QString error;
+        QVERIFY2(reader.read({ SubtitleSource::Kind::File, path, -1, {} }, &error), qPrintable(error));
+        QCOMPARE(reader.events().size(), 2);
+        const QString first = QString::fromUtf8(reader.events().at(0).line);
+        QVERIFY2(first.endsWith(kAccented), qPrintable(first + QStringLiteral(" (") + reader.charset() + QLatin1Char(')')));
+        QCOMPARE(reader.events().at(0).startMs, 500);
+        QVERIFY(QString::fromUtf8(reader.events().at(1).line).endsWith(QStringLiteral("Zweite Zeile")));
+        QCOMPARE(reader.events().at(1).startMs, 3000);
+    }
+
+    // Text that is not what its byte-order mark says, or that its character
+    // set cannot hold, fails with a message that names the file.
+    void undecodableTextFails_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray utf16 = withByteOrderMark(twoCues(QStringLiteral("srt")), QStringConverter::Utf16LE);
+        const int cue = int(utf16.indexOf(QByteArray("Z\0w\0e\0i", 8)));
+        QTest::newRow("UTF-16LE with a lone surrogate") << utf16.left(cue) + QByteArray("\x00\xd8", 2) + utf16.mid(cue);
+        QTest::newRow("UTF-16LE cut within a character") << utf16.left(utf16.size() - 1);
+        QTest::newRow("UTF-8 mark before Latin-1 text") << QByteArray("\xef\xbb\xbf") + latin1Srt(kAccented);
+    }
+
+    void undecodableTextFails()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = mFolder.filePath(QStringLiteral("undecodable.srt"));
+        QVERIFY(TestFiles::write(path, bytes));
+        SubtitleReader reader;
+        QString error;
+        QVERIFY(!reader.read({ SubtitleSource::Kind::File, path, -1, {} }, &error));
+        QVERIFY2(error.contains(QStringLiteral("undecodable.srt")), qPrintable(error));
     }
 
     // A VCD conversion of a dark 16:9 movie with a Latin-1 SRT beside it:

@@ -63,6 +63,29 @@ bool allOf(const QByteArray& bytes, char value)
     return bytes.count(value) == bytes.size() && !bytes.isEmpty();
 }
 
+// Camcorder footage with its sound: 4 s of interlaced MPEG-2, top field first.
+QString interlacedWithSound()
+{
+    return Fixtures::make(QStringLiteral("interlaced_sound.mpg"),
+        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc2=size=720x576:rate=50:duration=4"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=4"), QStringLiteral("-vf"),
+            QStringLiteral("tinterlace=mode=interleave_top,setfield=tff"), QStringLiteral("-c:v"),
+            QStringLiteral("mpeg2video"), QStringLiteral("-flags"), QStringLiteral("+ilme+ildct"),
+            QStringLiteral("-top"), QStringLiteral("1"), QStringLiteral("-b:v"), QStringLiteral("6M"),
+            QStringLiteral("-c:a"), QStringLiteral("mp2") });
+}
+
+// One second of one colour at `size` ("2x4000").
+QString plainPicture(const QString& size)
+{
+    return Fixtures::make(QStringLiteral("plain_%1.mp4").arg(size),
+        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("color=c=red:size=%1:rate=10:duration=1").arg(size), QStringLiteral("-c:v"),
+            QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p") });
+}
+
 } // namespace
 
 class TestVideoOutput : public QObject {
@@ -117,6 +140,68 @@ private slots:
         const QByteArray& record = converted.capture.lastRecord;
         QVERIFY(allOf(record.mid(6, 352 * 240), 16));
         QVERIFY(allOf(record.mid(6 + 352 * 240), char(128)));
+    }
+
+    // A picture that ends more than a second and more than 5 % before the
+    // movie's stated end or its sound's fails the movie, as soon as its end
+    // is known, instead of passing with its last picture held or with the
+    // movie cut short. Smaller gaps are what encoders and phones leave.
+    void aPictureThatEndsEarlyFailsTheMovie_data()
+    {
+        QTest::addColumn<QString>("movie");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("framesAtMost"); // written before the failure; 0: not counted
+        QTest::newRow("2 s of picture, 10 s of sound")
+            << Fixtures::soundOutlastingPicture(QStringLiteral("2"), QStringLiteral("10")) << true << 70;
+        QTest::newRow("20 s of picture, 21.5 s of sound")
+            << Fixtures::soundOutlastingPicture(QStringLiteral("20"), QStringLiteral("21.5")) << true << 0;
+        QTest::newRow("cut at 40 % of 20 s") << Fixtures::truncatedMp4(40, 20) << true << 0;
+        QTest::newRow("4 s of picture, 4.7 s of sound")
+            << Fixtures::soundOutlastingPicture(QStringLiteral("4"), QStringLiteral("4.7")) << false << 0;
+        QTest::newRow("40 s of picture, 41.5 s of sound")
+            << Fixtures::soundOutlastingPicture(QStringLiteral("40"), QStringLiteral("41.5")) << false << 0;
+        QTest::newRow("phone clip") << Fixtures::phoneClipMov() << false << 0;
+        QTest::newRow("interlaced") << interlacedWithSound() << false << 0;
+    }
+
+    void aPictureThatEndsEarlyFailsTheMovie()
+    {
+        QFETCH(QString, movie);
+        QFETCH(bool, fails);
+        QFETCH(int, framesAtMost);
+        QVERIFY(!movie.isEmpty());
+        const Converted converted = writeStream(movie, 352, 240, 30000, 1001);
+        QCOMPARE(converted.result.status, fails ? VideoResult::Status::Failed : VideoResult::Status::Done);
+        QVERIFY2(converted.result.error.contains(QStringLiteral("ends after")) == fails,
+            qPrintable(converted.result.error));
+        if (framesAtMost > 0)
+            QVERIFY2(converted.capture.digests.size() <= framesAtMost,
+                qPrintable(QString::number(converted.capture.digests.size())));
+    }
+
+    // A picture so narrow (or so flat) that it is not one pixel wide on the
+    // disc is refused by what it is, not as a picture that does not decode;
+    // one just wide enough is converted.
+    void narrowPicturesAreConvertedOrRefusedAsTooSmall_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("2x4000") << "2x4000" << true;
+        QTest::newRow("4000x2") << "4000x2" << true;
+        QTest::newRow("16x4000") << "16x4000" << false;
+    }
+
+    void narrowPicturesAreConvertedOrRefusedAsTooSmall()
+    {
+        QFETCH(QString, size);
+        QFETCH(bool, refused);
+        const QString movie = plainPicture(size);
+        QVERIFY(!movie.isEmpty());
+        const Converted converted = writeStream(movie, 352, 240, 30000, 1001);
+        QCOMPARE(converted.result.status, refused ? VideoResult::Status::Failed : VideoResult::Status::Done);
+        QVERIFY2(converted.result.error.contains(QStringLiteral("too small to place on the disc")) == refused,
+            qPrintable(converted.result.error));
+        QCOMPARE(converted.capture.digests.isEmpty(), refused);
     }
 
     // A 16:9 movie on NTSC VCD lies in rows 30 to 209; the bars stay black
