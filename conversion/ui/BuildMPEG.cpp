@@ -222,14 +222,14 @@ void BuildMPEG::startBuild1(bool showNoMovies)
         showClashSheet(MovieSelection::clashText(selection.clashes));
     else if (!selection.workList.isEmpty())
         startConversion(selection.workList, selection.lost);
-    else if (selection.lost.isEmpty())
-        nothingToConvert(showNoMovies, mediaFiles.isEmpty(), selection.missing);
-    else
+    else if (!showNoMovies && !selection.lost.isEmpty())
         lostMoviesFailed(selection.lost);
+    else
+        nothingToConvert(showNoMovies, mediaFiles.isEmpty(), selection.missing);
 }
 
-// Movies missing from the disk, with nothing converted of them: the chain
-// ends here, as after a failed conversion.
+// In the chain, movies missing from the disk with nothing converted of them
+// end it here, as a failed conversion does, rather than at the image.
 void BuildMPEG::lostMoviesFailed(const QStringList &lost)
 {
     mConvertImageBurn = false;

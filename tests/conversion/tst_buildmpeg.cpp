@@ -202,6 +202,32 @@ private slots:
         QVERIFY(chain.isEmpty());
     }
 
+    // A movie deleted since it was put in the tree, never converted, is
+    // named on the failure sheet after the others are converted, and in the
+    // chain the image is not started.
+    void aMissingMovieIsAFailureOfTheConversion_data()
+    {
+        QTest::addColumn<bool>("otherMovie");
+        QTest::newRow("beside a movie to convert") << true;
+        QTest::newRow("alone, in the chain") << false;
+    }
+
+    void aMissingMovieIsAFailureOfTheConversion()
+    {
+        QFETCH(bool, otherMovie);
+        const QString gone = mMovies->filePath(QStringLiteral("gone.mov"));
+        const QString other = mMovies->filePath(QStringLiteral("other.mp4"));
+        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("1")), other));
+        setMedia(otherMovie ? QStringList { gone, other } : QStringList { gone });
+        QSignalSpy chain(mBuild.get(), &BuildMPEG::startImage1);
+        mBuild->startBuild1(false);
+        waitForTheEnd();
+        QTRY_VERIFY(mBuild->failureSheet() && mBuild->failureSheet()->isVisible());
+        QVERIFY(mBuild->failureSheet()->mDetailsView->toPlainText().contains(gone + QStringLiteral(" is missing")));
+        QCOMPARE(QFile::exists(projectFile(QStringLiteral("other.mpg"))), otherMovie);
+        QVERIFY(chain.isEmpty());
+    }
+
     void convertIsInTheDiscMenu()
     {
         KestrinApp app;
