@@ -180,6 +180,14 @@ VideoResult VideoOutput::buffersMissing() const
         tr("No frame buffers could be made for frames of %1 × %2 pixels.").arg(mFinalWidth).arg(mFinalHeight));
 }
 
+// So narrow or so flat that it is not one pixel wide on the disc.
+VideoResult VideoOutput::pictureTooSmall() const
+{
+    return VideoResult::failed(tr("The picture (%1 × %2 pixels) is too small to place on the disc.")
+                                   .arg(mMovie.naturalSize().width())
+                                   .arg(mMovie.naturalSize().height()));
+}
+
 void VideoOutput::reportProgress(int64_t time)
 {
     if (mProgress && mDuration > 0)
@@ -209,7 +217,7 @@ VideoResult VideoOutput::writeStream(const StreamWriter &write)
 // After a read error, or a cut in the file, the last picture would be
 // repeated to the movie's end and pass for the movie. The pictures' end is
 // judged once, as soon as it is known.
-QString VideoOutput::unreadPart()
+QString VideoOutput::incompleteMovie()
 {
     const QString readError = mMovie.readError();
     if (!readError.isEmpty())
@@ -238,9 +246,7 @@ VideoResult VideoOutput::writeFrames(const FrameWriter& write)
     if (!mBuffersReady)
         return buffersMissing();
     if (mScaledRect.isEmpty())
-        return VideoResult::failed(tr("The picture (%1 × %2 pixels) is too small to place on the disc.")
-                                       .arg(mMovie.naturalSize().width())
-                                       .arg(mMovie.naturalSize().height()));
+        return pictureTooSmall();
     const QString encoderGone = tr("The encoder stopped taking frames.");
     VideoResult result = VideoResult::done();
     int padding = kMinimumFrames;
@@ -248,9 +254,9 @@ VideoResult VideoOutput::writeFrames(const FrameWriter& write)
     bool anyDrawn = false;
     for (;; ++mCurrentFrame) {
         const FrameResult frame = renderFrame(mCurrentFrame);
-        const QString unread = unreadPart();
-        if (!unread.isEmpty())
-            return VideoResult::failed(unread);
+        const QString incomplete = incompleteMovie();
+        if (!incomplete.isEmpty())
+            return VideoResult::failed(incomplete);
         if (frame == FrameResult::MovieEnded)
             break;
         ++framesRendered;
@@ -296,6 +302,8 @@ VideoResult VideoOutput::convert(VideoEncoder& encoder)
         result = VideoResult::failed(tr("The video output file %1 could not be made.").arg(mRequestedPath));
     else if (!mBuffersReady)
         result = buffersMissing();
+    else if (mScaledRect.isEmpty())
+        result = pictureTooSmall();
     else
         result = runEncoder(encoder);
     if (result.status == VideoResult::Status::Failed && !mOutputPath.isEmpty())

@@ -74,7 +74,10 @@ public:
     VideoResult convert(VideoEncoder& encoder);
 
     // Every frame, then the last frame repeated until there are
-    // kMinimumFrames. Fails when not one picture of the movie could be drawn.
+    // kMinimumFrames. Fails when not one picture of the movie could be
+    // drawn, when the picture is too small to place, and as soon as the
+    // movie turns out to be incomplete: a read error, or pictures that end
+    // well before the movie's stated length or its sound.
     VideoResult writeFrames(const FrameWriter& write);
     // The same as a YUV4MPEG2 stream: its header, then one record a frame.
     VideoResult writeStream(const StreamWriter& write);
@@ -89,6 +92,7 @@ public:
 private:
     bool setupOffscreen();
     VideoResult buffersMissing() const;
+    VideoResult pictureTooSmall() const;
     VideoResult runEncoder(VideoEncoder& encoder);
     void buildLightenTable();
     void lightenInto(uint32_t *target);
@@ -97,7 +101,7 @@ private:
     void placeSubtitles();
     FrameResult drawnWithSubtitles(int64_t time);
     bool stopRequested() const { return mStop && mStop->load(); }
-    QString unreadPart();
+    QString incompleteMovie();
     QString seconds(int64_t time) const;
 
     Movie &mMovie;
