@@ -401,8 +401,10 @@ private slots:
         QCOMPARE(filesIn(project.path()), QStringList());
     }
 
-    // A movie of one second whose headers claim ten hours ends when its
-    // pictures and sound do, instead of repeating its last picture.
+    // A movie of one second whose headers claim ten hours is refused with a
+    // message as soon as its pictures and sound end, instead of repeating
+    // its last picture for ten hours: it cannot be told from a file cut
+    // short, whose headers claim its whole length too.
     void aMovieEndsWhereItsContentEnds()
     {
         const QString movie = Fixtures::tenHourClaimMp4();
@@ -412,11 +414,10 @@ private slots:
         TestFiles::markMPEGsStale(project.path());
         ConversionJob job(project.path(), vcdNTSC());
         const ConversionReport report = job.run({ movie });
-        QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
-        const QString mpeg = QDir(project.path()).filePath(QStringLiteral("ten_hour_claim.mpg"));
-        const double seconds = Fixtures::probe(mpeg, QStringLiteral("format=duration")).toDouble();
-        // The shortest stream is 180 frames long, padding included.
-        QVERIFY2(seconds > 0.9 && seconds < 10, qPrintable(QString::number(seconds)));
+        QCOMPARE(report.failures.size(), 1);
+        QVERIFY2(report.failureText().contains(QStringLiteral("The picture ends after 1.0 s")),
+            qPrintable(report.failureText()));
+        QVERIFY(!QFile::exists(QDir(project.path()).filePath(QStringLiteral("ten_hour_claim.mpg"))));
     }
 
     void anEmptyWorkListEndsAtOnce()
