@@ -122,7 +122,7 @@ MovieSelection::Result MovieSelection::select(
             result.sharedBases.append(pair);
     for (const QString &movie : std::as_const(result.missing))
         if (!ownerOfBase.contains(MovieFiles::baseName(movie))
-            && !QFileInfo::exists(MovieFiles::mpgPath(movie, projectFolder)))
+            && !FileSafety::isPlainFile(MovieFiles::mpgPath(movie, projectFolder)))
             result.lost.append(movie);
     return result;
 }
