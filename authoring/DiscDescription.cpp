@@ -1,6 +1,7 @@
 #include "authoring/DiscDescription.h"
 
 #include "authoring/DiscMenus.h"
+#include "conversion/MovieFiles.h"
 #include "media/MediaTree.h"
 #include "platform/FileSafety.h"
 #include "platform/PrivateTempDir.h"
@@ -48,11 +49,6 @@ void DiscDescription::removeLinks()
     const QString folder = linkFolder();
     if (!folder.isEmpty())
         QDir(folder).removeRecursively();
-}
-
-QString DiscDescription::mpgPathOf(const QString &moviePath, const QString &projectFolder)
-{
-    return QDir(projectFolder).filePath(QFileInfo(moviePath).completeBaseName() + QStringLiteral(".mpg"));
 }
 
 QString DiscDescription::playlistId(int group, int item)
@@ -134,7 +130,7 @@ QStringList DiscDescription::discFiles(const QStringList &mediaList, const QStri
 {
     QStringList files;
     for (const QString &movie : mediaList) {
-        const QString mpg = mpgPathOf(movie, projectFolder);
+        const QString mpg = MovieFiles::mpgPath(movie, projectFolder);
         if (!files.contains(mpg))
             files.append(mpg);
     }
@@ -168,7 +164,7 @@ bool DiscDescription::appendSequenceItems(QString &text, const QStringList &medi
     }
     for (const QString &movie : mediaList)
         mXMLMediaDictionary.insert(
-            movie, QStringLiteral("media_%1").arg(files.indexOf(mpgPathOf(movie, projectFolder))));
+            movie, QStringLiteral("media_%1").arg(files.indexOf(MovieFiles::mpgPath(movie, projectFolder))));
     text += QStringLiteral("\t</sequence-items>\n\n");
     return true;
 }

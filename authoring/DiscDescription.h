@@ -50,8 +50,6 @@ public:
     // linkFolder()/media_N.
     static QString linkPath(qsizetype mediaNumber);
     static void removeLinks();
-    // The converted program stream of a movie: projectFolder/base.mpg.
-    static QString mpgPathOf(const QString &moviePath, const QString &projectFolder);
     // The converted files the disc plays, each once, in the order the media
     // list first names them: sequence item N plays file N.
     static QStringList discFiles(const QStringList &mediaList, const QString &projectFolder);

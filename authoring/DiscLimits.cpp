@@ -2,6 +2,7 @@
 
 #include "authoring/DiscCapacity.h"
 #include "authoring/DiscDescription.h"
+#include "conversion/MovieFiles.h"
 #include "platform/Movie.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ DiscLimits::Estimate DiscLimits::estimate(const QStringList &mediaList, const QS
     // The first movie of each converted file is the one converted.
     QHash<QString, QString> movieOfFile;
     for (const QString &movie : mediaList) {
-        const QString mpg = DiscDescription::mpgPathOf(movie, projectFolder);
+        const QString mpg = MovieFiles::mpgPath(movie, projectFolder);
         if (!movieOfFile.contains(mpg))
             movieOfFile.insert(mpg, movie);
     }

@@ -112,7 +112,7 @@ void ImageJob::start(const QStringList &mediaList)
     if (mProjectFolder.isEmpty()) {
         // Without a folder there is nothing to mark or delete, and no place for the image.
         mReport.reason = tr("No project is open.");
-        QMetaObject::invokeMethod(this, &ImageJob::imagePanelDone, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ImageJob::finishOnOwnThread, Qt::QueuedConnection);
         return;
     }
     fillDefaults();
@@ -143,7 +143,7 @@ void ImageJob::HandleImageThread(const QStringList &mediaList)
 {
     mReport = buildImage(mediaList);
     DiscDescription::removeLinks();
-    QMetaObject::invokeMethod(this, &ImageJob::imagePanelDone, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ImageJob::finishOnOwnThread, Qt::QueuedConnection);
 }
 
 ImageReport ImageJob::buildImage(const QStringList &mediaList)
@@ -247,7 +247,7 @@ void ImageJob::removeFailedImage()
     QFile::remove(projectFile(kTocFileName));
 }
 
-void ImageJob::imagePanelDone()
+void ImageJob::finishOnOwnThread()
 {
     if (mImageThread.joinable())
         mImageThread.join();

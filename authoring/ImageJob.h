@@ -79,7 +79,8 @@ private:
     ImageReport runVcdxbuild(qint64 totalBytes);
     ImageReport judge(const ImageReport &ran) const;
     void nameFilesInsteadOfLinks(ImageReport &report, const QStringList &mediaList) const;
-    void imagePanelDone();
+    // Joins the worker and reports, on the thread that owns the job.
+    void finishOnOwnThread();
     void removeFailedImage();
     qint64 totalMPEGBytes(const QStringList &mediaList) const;
     QString projectFile(const char *name) const;

@@ -34,7 +34,6 @@ public:
     // 0 to 100; 0 while the total is unknown or 0.
     int percent() const { return mPercent; }
     bool isDeterminate() const { return mDeterminate; }
-    qint64 writtenAmount() const { return mWritten; }
     // -1 until a "Wrote" line gave it.
     qint64 totalAmount() const { return mTotal; }
 

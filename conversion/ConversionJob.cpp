@@ -63,7 +63,7 @@ void ConversionJob::start(const QStringList &workList)
         if (mWorkFolder)
             for (const QString &movie : std::as_const(mWorkList))
                 noteFailure(movie, mWorkFolder->error());
-        QMetaObject::invokeMethod(this, &ConversionJob::buildPanelDone, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ConversionJob::finishOnOwnThread, Qt::QueuedConnection);
         return;
     }
     mAudioThread = std::thread(&ConversionJob::HandleAudioThread, this);
@@ -262,10 +262,10 @@ void ConversionJob::workerFinished(bool *ownDoneFlag)
     }
     for (const QString &movie : std::as_const(halfDone))
         Multiplexer::removeIntermediates(filesOf(movie));
-    QMetaObject::invokeMethod(this, &ConversionJob::buildPanelDone, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ConversionJob::finishOnOwnThread, Qt::QueuedConnection);
 }
 
-void ConversionJob::buildPanelDone()
+void ConversionJob::finishOnOwnThread()
 {
     if (mAudioThread.joinable())
         mAudioThread.join();

@@ -82,7 +82,8 @@ private:
     void waitForAudio(const QString &movie);
     void combineAudioVideo(const QString &movie);
     void workerFinished(bool *ownDoneFlag);
-    void buildPanelDone();
+    // Joins the workers and reports, on the thread that owns the job.
+    void finishOnOwnThread();
 
     void noteFailure(const QString &movie, const StepResult &result);
     void noteFailure(const QString &movie, const QString &reason, const QString &output = {});

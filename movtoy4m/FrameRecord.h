@@ -24,7 +24,6 @@ public:
     // Makes the buffer for frames of a usable size; false when the size is
     // not usable or the memory cannot be had.
     bool allocate(int width, int height);
-    bool isAllocated() const { return bool(mBuffer); }
 
     // Paints the whole picture black (Y 16, Cb and Cr 128).
     void fillBlack();

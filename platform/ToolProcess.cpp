@@ -56,10 +56,6 @@ void ToolProcess::setStopGrace(int milliseconds)
 {
     mStopGraceMs = milliseconds;
 }
-void ToolProcess::setSeparateErrorChannel(bool separate)
-{
-    mSeparateErrors = separate;
-}
 
 bool ToolProcess::start()
 {
@@ -68,7 +64,7 @@ bool ToolProcess::start()
         mStartError = Resources::missingProgramMessage(mProgram);
         return false;
     }
-    mProcess->setProcessChannelMode(mSeparateErrors ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    mProcess->setProcessChannelMode(QProcess::MergedChannels);
     mProcess->start(mProgramPath, mArguments);
     if (!mProcess->waitForStarted()) {
         mStartError = QCoreApplication::translate("ToolProcess", "%1 could not be started: %2")
@@ -83,13 +79,6 @@ qint64 ToolProcess::processId() const
     return mProcess->processId();
 }
 
-QString ToolProcess::commandLine() const
-{
-    QStringList words { mProgramPath.isEmpty() ? mProgram : mProgramPath };
-    words += mArguments;
-    return words.join(QLatin1Char(' '));
-}
-
 void ToolProcess::keepOutput(const QByteArray &bytes)
 {
     mOutput += bytes;
@@ -102,8 +91,6 @@ void ToolProcess::readAvailable()
     const QByteArray bytes = mProcess->readAllStandardOutput();
     mPending += bytes;
     keepOutput(bytes);
-    if (mSeparateErrors)
-        keepOutput(mProcess->readAllStandardError());
 }
 
 bool ToolProcess::takeLine(QString *line, bool includeUnterminated)

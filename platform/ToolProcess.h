@@ -49,9 +49,6 @@ public:
     // How long the child has after that signal before it is terminated
     // (3 s by default; cdrdao needs a minute to leave the drive usable).
     void setStopGrace(int milliseconds);
-    // Separate stdout from stderr: only stdout is read as lines and written
-    // to `output`, stderr is kept for the failure message.
-    void setSeparateErrorChannel(bool separate);
 
     // Resolves the program (Resources::findProgram) and starts it.
     bool start();
@@ -73,8 +70,6 @@ public:
     void stop();
 
     qint64 processId() const;
-    QString programPath() const { return mProgramPath; }
-    QString commandLine() const;
 
     // Starts, hands every line to `onLine` and waits for the end.
     static Result run(const QString &program, const QStringList &arguments,
@@ -94,7 +89,6 @@ private:
     const std::atomic_bool *mStop = nullptr;
     int mStopSignal;
     int mStopGraceMs;
-    bool mSeparateErrors = false;
     bool mStopped = false;
     QByteArray mPending;
     QByteArray mOutput;

@@ -32,7 +32,6 @@ public:
     bool measure(QString *error);
 
     bool prepare(DRBurn *burn, const QVariantMap &media, QString *error);
-    bool isPrepared() const { return mPrepared; }
     void cleanup();
 
     // Fills all of `buffer` (`length` bytes, within the part) with the part's

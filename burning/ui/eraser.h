@@ -38,7 +38,6 @@ public:
     DREraseSetupPanel *eraseSetupPanel() const;
     DREraseProgressPanel *eraseProgressPanel() const { return mProgressPanel; }
     QMessageBox *eraseRefusedSheet() const;
-    bool isCheckingDisc() const { return mCheckingDisc; }
 
 signals:
     // The chosen disc was refused or its erase has started.

@@ -48,7 +48,6 @@ private slots:
     void changeMPEGDidEnd(int returnCode);
 
 private:
-    bool asksFirst(const QString &key, const QVariant &value) const;
     void applyChange(const QString &key, const QVariant &value);
     void putBack(const QString &key);
     // A bit rate the disc format does not allow: said why, and put back.
