@@ -16,16 +16,24 @@
 namespace {
 
 // The file's own modification time, not its link target's, to the
-// nanosecond; false when it cannot be read.
-bool modificationTime(const QString &path, timespec *time)
+// nanosecond; false when it cannot be read, or when `plainOnly` and it is
+// no regular file.
+bool modificationTime(const QString &path, timespec *time, bool plainOnly = false)
 {
     struct stat status
     {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || (plainOnly && !S_ISREG(status.st_mode)))
         return false;
     *time = status.st_mtim;
     return true;
+}
+
+// A link, or anything else under the converted file's name that is no
+// regular file, is no conversion of Kestrin's.
+bool convertedFileTime(const QString &mpg, timespec *time)
+{
+    return modificationTime(mpg, time, true);
 }
 
 bool later(const timespec &a, const timespec &b)
@@ -40,9 +48,8 @@ bool MovieSelection::needsConverting(const QString &movie, const QString &mpg, b
     timespec movieTime {};
     if (!QFileInfo::exists(movie) || !modificationTime(movie, &movieTime))
         return false;
-    // A link under the converted file's name is no conversion of Kestrin's.
     timespec mpgTime {};
-    if (!FileSafety::isPlainFile(mpg) || !modificationTime(mpg, &mpgTime) || mpegsInvalid)
+    if (!convertedFileTime(mpg, &mpgTime) || mpegsInvalid)
         return true;
     return later(movieTime, mpgTime);
 }

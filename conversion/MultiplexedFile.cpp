@@ -2,6 +2,7 @@
 
 #include "conversion/Multiplexer.h"
 #include "conversion/TrackPadding.h"
+#include "platform/FileSafety.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -46,7 +46,7 @@ StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
     // whole one, the old or the new; a link under that name is replaced
     // itself, never written through.
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(mFiles.mpg).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = FileSafety::systemError(errno);
         return discard(StepResult::failure(tr("%1 could not be renamed to %2: %3").arg(part, mFiles.mpg, why)));
     }
     return StepResult::done();
