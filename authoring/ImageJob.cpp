@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,7 +30,7 @@ void keepLast(QStringList &lines, const QString &line)
 } // namespace
 
 ImageJob::ImageJob(MediaTree &tree, SettingsModel &settings, const DiscMenus *menus, QObject *parent)
-    : QObject(parent)
+    : Job(parent)
     , mTree(tree)
     , mSettings(settings)
     , mMenus(menus)
@@ -126,11 +125,7 @@ void ImageJob::start(const QStringList &mediaList)
 
 ImageReport ImageJob::run(const QStringList &mediaList)
 {
-    QEventLoop loop;
-    connect(this, &ImageJob::finished, &loop, &QEventLoop::quit);
-    start(mediaList);
-    if (isRunning())
-        loop.exec();
+    runUntilFinished([&] { start(mediaList); });
     return mReport;
 }
 
@@ -148,13 +143,13 @@ void ImageJob::HandleImageThread(const QStringList &mediaList)
 
 ImageReport ImageJob::buildImage(const QStringList &mediaList)
 {
-    emit stepChanged(tr("Writing the disc description"));
+    showProgress(Description, tr("Writing the disc description"), 0);
     QString error;
     DiscDescription description(*mTreeSnapshot, mSettings, mMenusSnapshot.get());
     if (!description.makeXMLFile(mediaList, &error))
-        return { ImageReport::Outcome::Failed, error, {}, {} };
+        return { JobResult::failure(error), {} };
     if (mUserDidCancelImaging)
-        return { ImageReport::Outcome::Stopped, {}, {}, {} };
+        return { JobResult::stop(), {} };
     ImageReport ran = runVcdxbuild(totalMPEGBytes(mediaList));
     nameFilesInsteadOfLinks(ran, mediaList);
     return judge(ran);
@@ -181,6 +176,16 @@ qint64 ImageJob::totalMPEGBytes(const QStringList &mediaList) const
     return total;
 }
 
+void ImageJob::showProgress(Step step, const QString &text, int percent)
+{
+    mStepText = text;
+    JobProgress progress;
+    progress.step = step;
+    progress.text = text;
+    progress.percent = percent;
+    emit progressChanged(progress);
+}
+
 ImageReport ImageJob::runVcdxbuild(qint64 totalBytes)
 {
     ToolProcess vcdxbuild(QStringLiteral("vcdxbuild"), vcdxbuildArguments());
@@ -198,15 +203,15 @@ ImageReport ImageJob::runVcdxbuild(qint64 totalBytes)
         while (!mUserDidCancelImaging && vcdxbuild.readLine(&line)) {
             const VcdxbuildProgress::LineKind kind = progress.addLine(line);
             if (kind == VcdxbuildProgress::LineKind::Scan && !std::exchange(scanning, true))
-                emit stepChanged(tr("Scanning the movies"));
+                showProgress(Scan, tr("Scanning the movies"), scanShown);
             if (kind == VcdxbuildProgress::LineKind::Write && !std::exchange(writing, true))
-                emit stepChanged(tr("Writing the disc image"));
+                showProgress(Write, tr("Writing the disc image"), writeShown);
             if (kind == VcdxbuildProgress::LineKind::Other && !line.trimmed().isEmpty())
                 keepLast(messages, line);
             if (std::exchange(scanShown, progress.scanPercent()) != progress.scanPercent())
-                emit scanProgressChanged(scanShown);
+                showProgress(Scan, mStepText, scanShown);
             if (std::exchange(writeShown, progress.writePercent()) != progress.writePercent())
-                emit writeProgressChanged(writeShown);
+                showProgress(Write, mStepText, writeShown);
         }
         // Stop is seen at once, even while lines are still waiting.
         if (mUserDidCancelImaging)
@@ -229,14 +234,14 @@ ImageReport ImageJob::judge(const ImageReport &ran) const
 {
     ImageReport report = ran;
     if (mUserDidCancelImaging) {
-        report.outcome = ImageReport::Outcome::Stopped;
+        report.outcome = JobResult::Outcome::Stopped;
         return report;
     }
     if (report.reason.isEmpty() && !report.errorLines.isEmpty())
         report.reason = tr("vcdxbuild reported errors.");
     if (report.reason.isEmpty() && !QFileInfo::exists(projectFile(kTocFileName)))
         report.reason = tr("vcdxbuild left no %1.").arg(QString::fromLatin1(kTocFileName));
-    report.outcome = report.reason.isEmpty() ? ImageReport::Outcome::Succeeded : ImageReport::Outcome::Failed;
+    report.outcome = report.reason.isEmpty() ? JobResult::Outcome::Succeeded : JobResult::Outcome::Failed;
     return report;
 }
 
@@ -253,7 +258,7 @@ void ImageJob::finishOnOwnThread()
         mImageThread.join();
     // Stop pressed after vcdxbuild's end but before this one counts all the same.
     if (mUserDidCancelImaging)
-        mReport.outcome = ImageReport::Outcome::Stopped;
+        mReport.outcome = JobResult::Outcome::Stopped;
     if (mReport.succeeded())
         mTree.validateImages(mProjectFolder);
     else if (!mProjectFolder.isEmpty())

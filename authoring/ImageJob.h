@@ -1,8 +1,8 @@
 #pragma once
 
 #include "authoring/ImageReport.h"
+#include "platform/Job.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +20,11 @@ class SettingsModel;
 // when it succeeded.
 //
 // Needs no window: the image sheet, the batch command and tests follow it
-// through its signals, which arrive on the thread that owns the job. The
+// through its progress, which names the step that moved. The
 // worker reads snapshots of the media tree and the menus taken at start(),
 // so the window may go on editing them (a folder search's last batch may
 // still arrive) without changing the disc being built.
-class ImageJob : public QObject
+class ImageJob : public Job
 {
     Q_OBJECT
 
@@ -38,6 +38,9 @@ public:
         NoMovies, // the tree holds no movie
         TooManyMovies, // more converted files than a disc has tracks for
     };
+
+    // The steps its progress names: the bars move in Scan and Write.
+    enum Step { Description, Scan, Write };
 
     ImageJob(MediaTree &tree, SettingsModel &settings, const DiscMenus *menus = nullptr, QObject *parent = nullptr);
     ~ImageJob() override;
@@ -55,9 +58,9 @@ public:
     // start(), then runs this thread's events until finished().
     ImageReport run(const QStringList &mediaList);
     // Ends the vcdxbuild this job started; the images stay out of date.
-    void stop();
+    void stop() override;
 
-    bool isRunning() const { return mRunning.load(); }
+    bool isRunning() const override { return mRunning.load(); }
     const ImageReport &report() const { return mReport; }
 
     // What the window shows as the image's name: project/Kestrin_xx.img.
@@ -65,14 +68,9 @@ public:
     // Its arguments, for a vcdxbuild run in the project folder.
     static QStringList vcdxbuildArguments();
 
-signals:
-    // The step it is on, in words: the description, the scan, the writing.
-    void stepChanged(const QString &step);
-    void scanProgressChanged(int percent);
-    void writeProgressChanged(int percent);
-    void finished(const ImageReport &report);
-
 private:
+    // On the worker: the step it is on, in words, and how far that step is.
+    void showProgress(Step step, const QString &text, int percent);
     void fillDefaults();
     void HandleImageThread(const QStringList &mediaList);
     ImageReport buildImage(const QStringList &mediaList);
@@ -96,4 +94,5 @@ private:
     std::atomic_bool mRunning = false;
     std::atomic_bool mUserDidCancelImaging = false;
     std::thread mImageThread;
+    QString mStepText; // the worker's step, in words
 };

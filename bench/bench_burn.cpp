@@ -108,13 +108,13 @@ void burn(const char* label, const QStringList& sources, const QString& imageFil
     BurnSession session(burnObject, producer->layout(producer, blocksPerTrack));
     QElapsedTimer timer;
     timer.start();
-    const DiscJobResult result = session.run();
+    const JobResult result = session.run();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double megabytes = double(QFile(imageFile).size()) / 1e6;
     std::printf("%-28s %s  %7.1f MB in %6.2f s  %7.1f MB/s\n", label, result.succeeded() ? "ok    " : "FAILED",
         megabytes, seconds, megabytes / seconds);
     if (!result.succeeded())
-        std::printf("  %s\n", qPrintable(result.message));
+        std::printf("  %s\n", qPrintable(result.reason));
     QFile::remove(imageFile);
     QFile::remove(QString(imageFile).replace(QStringLiteral(".bin"), QStringLiteral(".cue")));
 }

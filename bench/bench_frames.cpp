@@ -82,10 +82,10 @@ Timing kestrinEncode(const QString& moviePath, const QString& folder)
 {
     VideoSettings settings;
     settings.bitRate = 1152;
-    VideoResult result;
+    StepResult result;
     const Timing timing = timed([&] { result = VideoConversion::convertVideo(moviePath, folder, settings, {}); });
     if (!result.succeeded())
-        std::printf("  Kestrin's encode failed: %s\n", qPrintable(result.error));
+        std::printf("  Kestrin's encode failed: %s\n", qPrintable(result.reason));
     return timing;
 }
 

@@ -13,19 +13,16 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <cmath>
 
 BurnJob::BurnJob(const QString &projectFolder, std::shared_ptr<DRBurn> burn, bool cdrdaoPreferred, QObject *parent)
-    : QObject(parent)
+    : Job(parent)
     , mProjectFolder(projectFolder)
     , mBurn(std::move(burn))
     , mRecorderSource(&DRDevice::devices)
 {
-    qRegisterMetaType<BurnProgress>();
-    qRegisterMetaType<DiscJobResult>();
     // The TOC is read even when cdrdao is preferred: a recorder that writes
     // an image file needs the layout all the same.
     mLayout = VCDBurner::layoutForCDRDAOTOC(tocPath(), &mLayoutFailure);
@@ -33,7 +30,7 @@ BurnJob::BurnJob(const QString &projectFolder, std::shared_ptr<DRBurn> burn, boo
     mEngine = BurnEngineChoice::choose(mLayout.has_value(), cdrdaoPreferred, recorder);
     if (mEngine != BurnEngine::DiscRecording)
         mLayout.reset();
-    mProgress = { 0, true, CdrdaoProgress::stepText(CdrdaoProgress::Step::Preparing) };
+    mProgress = JobProgress::of(0, CdrdaoProgress::stepText(CdrdaoProgress::Step::Preparing), true);
 }
 
 BurnJob::~BurnJob()
@@ -98,7 +95,7 @@ void BurnJob::start()
         startCdrdao();
         break;
     case BurnEngine::None: {
-        const DiscJobResult result = DiscJobResult::failure(
+        const JobResult result = JobResult::failure(
             tr("%1 can only write a disc image that Kestrin can read itself: %2").arg(recorderName(), mLayoutFailure));
         QMetaObject::invokeMethod(
             this, [this, result] { burnDone(result); }, Qt::QueuedConnection);
@@ -107,13 +104,9 @@ void BurnJob::start()
     }
 }
 
-DiscJobResult BurnJob::run()
+JobResult BurnJob::run()
 {
-    QEventLoop loop;
-    connect(this, &BurnJob::finished, &loop, &QEventLoop::quit);
-    start();
-    if (mRunning)
-        loop.exec();
+    runUntilFinished([this] { start(); });
     return mResult;
 }
 
@@ -125,17 +118,17 @@ void BurnJob::stop()
         mSession->stop();
         return;
     }
-    showProgress({ mProgress.percent, true, CdrdaoProgress::stepText(CdrdaoProgress::Step::Cancelling) });
+    showProgress(JobProgress::of(mProgress.percent, CdrdaoProgress::stepText(CdrdaoProgress::Step::Cancelling), true));
 }
 
 void BurnJob::startDiscRecording()
 {
     VCDBurner::modifyBurnProperties(mBurn.get());
     mSession = new BurnSession(mBurn, *mLayout, this);
-    connect(mSession, &DiscJob::progressChanged, this, [this](double percent, const QString &status) {
-        showProgress({ int(std::floor(percent)), false, status });
+    connect(mSession, &Job::progressChanged, this, [this](const JobProgress &progress) {
+        showProgress(JobProgress::of(std::floor(progress.percent), progress.text));
     });
-    connect(mSession, &DiscJob::finished, this, [this](const DiscJobResult &result) {
+    connect(mSession, &DiscJob::finished, this, [this](const JobResult &result) {
         mSession->deleteLater();
         mLayout.reset();
         burnDone(result);
@@ -155,13 +148,13 @@ void BurnJob::HandleCdrdaoThread()
         this, [this, device] { mDeviceString = device; }, Qt::QueuedConnection);
     const QString mounted = CdrdaoDevice::isDeviceNode(device) ? RecorderUnmount::unmountAll(device) : QString();
     if (!mounted.isEmpty()) {
-        const DiscJobResult result = DiscJobResult::failure(mounted);
+        const JobResult result = JobResult::failure(mounted);
         QMetaObject::invokeMethod(
             this, [this, result] { burnDone(result); }, Qt::QueuedConnection);
         return;
     }
     CdrdaoBurn cdrdao(tocPath(), device, CdrdaoBurn::optionsFor(*mBurn));
-    const DiscJobResult result = cdrdao.run(mStop, [this](const BurnProgress &progress) {
+    const JobResult result = cdrdao.run(mStop, [this](const JobProgress &progress) {
         QMetaObject::invokeMethod(
             this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
     });
@@ -169,7 +162,7 @@ void BurnJob::HandleCdrdaoThread()
         this, [this, result] { burnDone(result); }, Qt::QueuedConnection);
 }
 
-void BurnJob::showProgress(const BurnProgress &progress)
+void BurnJob::showProgress(const JobProgress &progress)
 {
     if (progress == mProgress)
         return;
@@ -177,7 +170,7 @@ void BurnJob::showProgress(const BurnProgress &progress)
     emit progressChanged(mProgress);
 }
 
-void BurnJob::burnDone(const DiscJobResult &result)
+void BurnJob::burnDone(const JobResult &result)
 {
     if (mCdrdaoThread.joinable())
         mCdrdaoThread.join();

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "burning/BurnEngine.h"
-#include "burning/BurnProgress.h"
 #include "burning/CdrdaoDevice.h"
 #include "platform/DRTrack.h"
-#include "platform/DiscJobResult.h"
+#include "platform/Job.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -26,8 +24,10 @@ class DRBurn;
 //
 // Needs no window: the burn sheet, the batch command and tests follow it
 // through its signals, which arrive on the thread that owns the job; the
-// worker posts every change there.
-class BurnJob : public QObject
+// worker posts every change there. Its progress is a whole percentage, or
+// indeterminate while the engine cannot say how far it is (before the first
+// figures, while the disc is finished).
+class BurnJob : public Job
 {
     Q_OBJECT
 
@@ -67,25 +67,21 @@ public:
     // Starts the burn; finished() follows on this object's thread.
     void start();
     // start(), then runs this thread's events until finished().
-    DiscJobResult run();
+    JobResult run();
     // Asks the engine to stop; the job ends soon after, as a failure with
     // the engine's last word.
-    void stop();
+    void stop() override;
 
-    bool isRunning() const { return mRunning; }
-    DiscJobResult result() const { return mResult; }
-    BurnProgress progress() const { return mProgress; }
-
-signals:
-    void progressChanged(const BurnProgress &progress);
-    void finished(const DiscJobResult &result);
+    bool isRunning() const override { return mRunning; }
+    JobResult result() const { return mResult; }
+    JobProgress progress() const { return mProgress; }
 
 private:
     void startDiscRecording();
     void startCdrdao();
     void HandleCdrdaoThread();
-    void showProgress(const BurnProgress &progress);
-    void burnDone(const DiscJobResult &result);
+    void showProgress(const JobProgress &progress);
+    void burnDone(const JobResult &result);
 
     QString mProjectFolder;
     std::shared_ptr<DRBurn> mBurn;
@@ -96,8 +92,8 @@ private:
     BurnEngine mEngine = BurnEngine::None;
 
     bool mRunning = false;
-    BurnProgress mProgress;
-    DiscJobResult mResult;
+    JobProgress mProgress;
+    JobResult mResult;
     std::atomic_bool mStop = false;
     QPointer<BurnSession> mSession;
     std::thread mCdrdaoThread;

@@ -18,18 +18,18 @@ QString tr(const char *text)
     return QCoreApplication::translate("CdrdaoBurn", text);
 }
 
-DiscJobResult judge(const CdrdaoProgress &progress, const ToolProcess::Result &ran)
+JobResult judge(const CdrdaoProgress &progress, const ToolProcess::Result &ran)
 {
     if (!ran.started)
-        return DiscJobResult::failure(
+        return JobResult::failure(
             ran.error.isEmpty() ? Resources::missingProgramMessage(QStringLiteral("cdrdao")) : ran.error);
     if (progress.finishedSuccessfully())
-        return DiscJobResult::success(progress.lastLine());
+        return JobResult::success(progress.lastLine());
     QString reason = progress.lastLine();
     if (!progress.hasLine())
         reason = ran.output.isEmpty() ? tr("cdrdao printed nothing.")
                                       : tr("cdrdao stopped in the middle of a line: %1").arg(ran.output.trimmed());
-    return ran.stopped ? DiscJobResult::stopped(reason) : DiscJobResult::failure(reason);
+    return ran.stopped ? JobResult::stop(reason) : JobResult::failure(reason);
 }
 
 }
@@ -62,7 +62,7 @@ QStringList CdrdaoBurn::arguments(const QString &deviceString, const QString &to
         QStringLiteral("generic-mmc"), tocPath };
 }
 
-DiscJobResult CdrdaoBurn::run(const std::atomic_bool &stop, const ProgressHandler &onProgress)
+JobResult CdrdaoBurn::run(const std::atomic_bool &stop, const ProgressHandler &onProgress)
 {
     // cdrdao takes the TOC's relative file names in its working folder.
     const QFileInfo toc(mTocPath);
@@ -74,11 +74,11 @@ DiscJobResult CdrdaoBurn::run(const std::atomic_bool &stop, const ProgressHandle
     return follow(cdrdao, stop, onProgress, mOptions.simulate);
 }
 
-DiscJobResult CdrdaoBurn::follow(
+JobResult CdrdaoBurn::follow(
     ToolProcess &cdrdao, const std::atomic_bool &stop, const ProgressHandler &onProgress, bool simulation)
 {
     CdrdaoProgress progress(simulation);
-    BurnProgress shown = progress.progress();
+    JobProgress shown = progress.progress();
     onProgress(shown);
     const auto show = [&] {
         if (stop && progress.step() != CdrdaoProgress::Step::Cancelling)

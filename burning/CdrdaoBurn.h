@@ -1,7 +1,7 @@
 #pragma once
 
-#include "burning/BurnProgress.h"
-#include "platform/DiscJobResult.h"
+#include "platform/JobProgress.h"
+#include "platform/JobResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ class ToolProcess;
 class CdrdaoBurn
 {
 public:
-    using ProgressHandler = std::function<void(const BurnProgress &progress)>;
+    using ProgressHandler = std::function<void(const JobProgress &progress)>;
 
     // The burn setup's choices, as cdrdao takes them.
     struct Options
@@ -43,11 +43,11 @@ public:
     static QStringList arguments(const QString &deviceString, const QString &tocPath, const Options &options);
 
     // Every change of the progress goes to `onProgress` (on this thread).
-    DiscJobResult run(const std::atomic_bool &stop, const ProgressHandler &onProgress);
+    JobResult run(const std::atomic_bool &stop, const ProgressHandler &onProgress);
 
     // Starts `cdrdao` (a ToolProcess set up to run it), follows what it prints
     // until it ends and judges the burn.
-    static DiscJobResult follow(
+    static JobResult follow(
         ToolProcess &cdrdao, const std::atomic_bool &stop, const ProgressHandler &onProgress, bool simulation = false);
 
 private:

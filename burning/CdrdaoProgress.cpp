@@ -21,9 +21,9 @@ QString CdrdaoProgress::stepText(Step step)
     return {};
 }
 
-BurnProgress CdrdaoProgress::progress() const
+JobProgress CdrdaoProgress::progress() const
 {
-    return { mPercent, !mDeterminate, stepText(mStep) };
+    return JobProgress::of(mPercent, stepText(mStep), !mDeterminate);
 }
 
 bool CdrdaoProgress::finishedSuccessfully() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "burning/BurnProgress.h"
+#include "platform/JobProgress.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ public:
 
     Step step() const { return mStep; }
     static QString stepText(Step step);
-    BurnProgress progress() const;
+    JobProgress progress() const;
     // 0 to 100; 0 while the total is unknown or 0.
     int percent() const { return mPercent; }
     bool isDeterminate() const { return mDeterminate; }

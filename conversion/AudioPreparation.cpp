@@ -76,18 +76,18 @@ StepResult AudioPreparation::extractAudio(const QString &moviePath, const MovieF
     if (!movie)
         return StepResult::failure(error);
     if (!movie->hasSound())
-        return StepResult::noSound();
+        return StepResult::withoutSound();
     const TrackChoice::Result choice = movie->chooseSoundTrack(languages);
     if (chosenTrack && choice.count > 1)
         *chosenTrack = TrackChoice::describe(choice, movie->soundTracks());
     switch (movie->exportSound(
         files.wav, [&](int percent) { return report(progress, percent); }, &error)) {
     case Movie::ExportResult::Done:
-        return hasContent(files.wav) ? StepResult::done() : StepResult::noSound();
+        return hasContent(files.wav) ? StepResult::success() : StepResult::withoutSound();
     case Movie::ExportResult::Aborted:
-        return StepResult::stopped();
+        return StepResult::stop();
     case Movie::ExportResult::NoSound:
-        return StepResult::noSound();
+        return StepResult::withoutSound();
     case Movie::ExportResult::Failed:
         break;
     }
@@ -113,19 +113,19 @@ StepResult AudioPreparation::extractMPEGAudio(
     const ToolProcess::Result result = bbdmux.finish();
     if (stopped || result.stopped) {
         QFile::remove(files.mp2);
-        return StepResult::stopped();
+        return StepResult::stop();
     }
     if (result.started && !result.crashed && result.exitCode == kBbdmuxNoStream)
-        return StepResult::noSound();
+        return StepResult::withoutSound();
     if (!result.succeeded()) {
         QFile::remove(files.mp2);
         return programFailure(tr("bbdmux could not copy the MPEG audio."), result);
     }
     if (!hasContent(files.mp2)) {
         QFile::remove(files.mp2);
-        return StepResult::noSound();
+        return StepResult::withoutSound();
     }
-    return StepResult::done();
+    return StepResult::success();
 }
 
 StepResult AudioPreparation::convertAudio(
@@ -133,7 +133,7 @@ StepResult AudioPreparation::convertAudio(
 {
     QFile wav(files.wav);
     if (!wav.exists())
-        return StepResult::noSound();
+        return StepResult::withoutSound();
     if (!wav.open(QIODevice::ReadOnly)) {
         const QString error = wav.errorString();
         QFile::remove(files.wav);
@@ -150,7 +150,7 @@ StepResult AudioPreparation::convertAudio(
     if (feed == FeedResult::Stopped || result.stopped) {
         if (result.stopped)
             QFile::remove(files.mp2);
-        return StepResult::stopped();
+        return StepResult::stop();
     }
     if (!result.succeeded() || !hasContent(files.mp2)) {
         QFile::remove(files.mp2);
@@ -160,7 +160,7 @@ StepResult AudioPreparation::convertAudio(
         QFile::remove(files.mp2);
         return StepResult::failure(tr("The exported sound could not be read: %1").arg(readError));
     }
-    return StepResult::done();
+    return StepResult::success();
 }
 
 AudioPreparation::FeedResult AudioPreparation::feedEncoder(QFile &wav, ToolProcess &encoder, const Progress &progress)

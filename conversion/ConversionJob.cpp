@@ -8,7 +8,6 @@
 #include "movtoy4m/VideoEncoder.h"
 #include "settings/Preferences.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,7 +21,7 @@ QString nameOf(const QString &movie)
 } // namespace
 
 ConversionJob::ConversionJob(const QString &projectFolder, const ConversionSettings &settings, QObject *parent)
-    : QObject(parent)
+    : Job(parent)
     , mProjectFolder(projectFolder)
     , mSettings(settings)
     , mEngine(EncoderEngine::make(settings))
@@ -71,11 +70,7 @@ void ConversionJob::start(const QStringList &workList)
 
 ConversionReport ConversionJob::run(const QStringList &workList)
 {
-    QEventLoop loop;
-    connect(this, &ConversionJob::finished, &loop, &QEventLoop::quit);
-    start(workList);
-    if (isRunning())
-        loop.exec();
+    runUntilFinished([&] { start(workList); });
     return mReport;
 }
 
@@ -84,27 +79,53 @@ void ConversionJob::stop()
     mUserDidCancelConvert = true;
 }
 
-void ConversionJob::show(std::atomic_int &shown, int percent, void (ConversionJob::*changed)(int))
+void ConversionJob::showMovie(std::initializer_list<Step> steps, const QString &movie)
 {
-    if (shown.exchange(percent) != percent)
-        emit(this->*changed)(percent);
+    const int number = movie.isEmpty() ? 0 : int(mWorkList.indexOf(movie)) + 1;
+    for (const Step step : steps) {
+        JobProgress progress;
+        {
+            std::lock_guard lock(mProgressLock);
+            JobProgress &shown = mProgress[step];
+            shown.subStep = movie.isEmpty() ? QString() : nameOf(movie);
+            shown.subStepNumber = number;
+            // The multiplexer says nothing of its progress: busy while it runs.
+            shown.indeterminate = step == Multiplexing && number > 0;
+            progress = shown;
+        }
+        emit progressChanged(progress);
+    }
+}
+
+void ConversionJob::showPercent(Step step, int percent)
+{
+    JobProgress progress;
+    {
+        std::lock_guard lock(mProgressLock);
+        JobProgress &shown = mProgress[step];
+        if (std::exchange(mPercentShown[step], true) && shown.wholePercent() == percent)
+            return;
+        shown.percent = percent;
+        progress = shown;
+    }
+    emit progressChanged(progress);
 }
 
 bool ConversionJob::setExtractAudioProgress(int percent)
 {
-    show(mExtractAudioShown, percent, &ConversionJob::extractAudioProgressChanged);
+    showPercent(SoundExport, percent);
     return stopRequested();
 }
 
 bool ConversionJob::setConvertAudioProgress(int percent)
 {
-    show(mConvertAudioShown, percent, &ConversionJob::convertAudioProgressChanged);
+    showPercent(SoundEncoding, percent);
     return stopRequested();
 }
 
 bool ConversionJob::setConvertVideoProgress(int percent)
 {
-    show(mConvertVideoShown, percent, &ConversionJob::convertVideoProgressChanged);
+    showPercent(PictureEncoding, percent);
     return stopRequested();
 }
 
@@ -118,7 +139,7 @@ void ConversionJob::HandleAudioThread()
         if (stopRequested())
             break;
     }
-    emit audioMovieChanged({});
+    showMovie({ SoundExport, SoundEncoding }, {});
     setExtractAudioProgress(0);
     setConvertAudioProgress(0);
     workerFinished(&mAudioConvertDone);
@@ -131,7 +152,7 @@ void ConversionJob::prepareAudio(const QString &movie)
         mCurrentAudioMovie = movie;
         mAudioExtracted = false;
     }
-    emit audioMovieChanged(nameOf(movie));
+    showMovie({ SoundExport, SoundEncoding }, movie);
     setExtractAudioProgress(0);
     setConvertAudioProgress(0);
 
@@ -140,7 +161,7 @@ void ConversionJob::prepareAudio(const QString &movie)
     // LPCM) goes the way of every other movie's.
     const bool copy = !stopRequested() && AudioPreparation::soundFitsTheDisc(movie, mSettings.video.formatVCD);
     const auto extractProgress = [this](int percent) { return setExtractAudioProgress(percent); };
-    StepResult extracted = StepResult::stopped();
+    StepResult extracted = StepResult::stop();
     QString track;
     if (!stopRequested())
         extracted = copy ? AudioPreparation::extractMPEGAudio(movie, files, extractProgress, &mUserDidCancelConvert)
@@ -168,7 +189,7 @@ void ConversionJob::prepareAudio(const QString &movie)
 void ConversionJob::HandleVideoThread()
 {
     for (const QString &movie : std::as_const(mWorkList)) {
-        emit videoMovieChanged(nameOf(movie));
+        showMovie({ PictureEncoding }, movie);
         setConvertVideoProgress(0);
         if (!stopRequested())
             convertVideo(movie);
@@ -177,7 +198,7 @@ void ConversionJob::HandleVideoThread()
         if (stopRequested())
             break;
     }
-    emit videoMovieChanged({});
+    showMovie({ PictureEncoding }, {});
     setConvertVideoProgress(0);
     workerFinished(&mVideoConvertDone);
 }
@@ -190,12 +211,12 @@ void ConversionJob::convertVideo(const QString &movie)
     hooks.stop = &mUserDidCancelConvert;
     hooks.subtitlesChosen = [this, movie](const QString &subtitles) { emit subtitlesChosen(nameOf(movie), subtitles); };
     const std::unique_ptr<VideoEncoder> encoder = mEngine->videoEncoder();
-    const VideoResult result
+    const StepResult result
         = VideoConversion::convertVideo(movie, mWorkFolder->path(), mSettings.video, hooks, *encoder);
-    if (result.status == VideoResult::Status::NoVisualTrack)
+    if (result.outcome == StepResult::Outcome::NoPicture)
         noteFailure(movie, tr("The movie has no picture, and a video disc needs one."));
-    else if (result.status == VideoResult::Status::Failed)
-        noteFailure(movie, result.error);
+    else if (result.failed())
+        noteFailure(movie, result.reason);
 }
 
 // The movie's picture is not read while its sound is being exported; the
@@ -219,25 +240,25 @@ void ConversionJob::combineAudioVideo(const QString &movie)
         mCombineArray.removeOne(movie);
         failed = mFailures.contains(movie);
     }
-    emit combineMovieChanged(nameOf(movie));
+    showMovie({ Multiplexing }, movie);
     const MovieFiles files = filesOf(movie);
     if (failed) {
         Multiplexer::removeIntermediates(files);
     } else {
         const StepResult result = mEngine->combine(files, &mUserDidCancelConvert);
         noteFailure(movie, result);
-        if (result.status == StepResult::Status::Done) {
+        if (result.succeeded()) {
             std::lock_guard lock(mLock);
             mConverted.insert(movie);
         }
     }
-    emit combineMovieChanged({});
+    showMovie({ Multiplexing }, {});
 }
 
 void ConversionJob::noteFailure(const QString &movie, const StepResult &result)
 {
     if (result.failed())
-        noteFailure(movie, result.error, result.output);
+        noteFailure(movie, result.reason, result.output);
 }
 
 // The first failure of a movie is the one worth telling.
@@ -272,11 +293,12 @@ void ConversionJob::finishOnOwnThread()
     if (mVideoThread.joinable())
         mVideoThread.join();
     mWorkFolder.reset();
-    mReport.stopped = stopRequested();
+    if (stopRequested())
+        mReport.outcome = JobResult::Outcome::Stopped;
     bool everyOtherConverted = true;
     for (const QString &movie : std::as_const(mWorkList)) {
         if (mFailures.contains(movie))
-            mReport.failures.append(mFailures.value(movie));
+            mReport.addFailure(mFailures.value(movie));
         else if (mConverted.contains(movie))
             mReport.converted.append(movie);
         else
@@ -286,7 +308,7 @@ void ConversionJob::finishOnOwnThread()
     }
     // A movie that failed has its older base.mpg marked out of date above,
     // so the marker's word is no longer needed for it.
-    if (!mWorkList.isEmpty() && !mReport.stopped && everyOtherConverted)
+    if (!mWorkList.isEmpty() && !mReport.stopped() && everyOtherConverted)
         Preferences::setValidMPEGs(mProjectFolder);
     mRunning = false;
     emit finished(mReport);

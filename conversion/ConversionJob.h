@@ -4,15 +4,16 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/EncoderEngine.h"
 #include "conversion/MovieFiles.h"
-#include "conversion/StepResult.h"
 #include "conversion/WorkFolder.h"
+#include "platform/Job.h"
+#include "platform/StepResult.h"
 
 #include <QHash>
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -26,13 +27,19 @@
 // two reaches a movie's multiplexing step second joins the two.
 //
 // Needs no window: the progress sheet, the batch command and tests follow it
-// through its signals, which arrive on the thread that owns the job. The
-// workers never wait for that thread.
-class ConversionJob : public QObject
+// through its progress, which names the step that moved and carries the
+// movie that step's worker is on (numbered from 1 in the work list's order);
+// its signals arrive on the thread that owns the job. The workers never wait
+// for that thread.
+class ConversionJob : public Job
 {
     Q_OBJECT
 
 public:
+    // The steps its progress names. The audio worker's two steps share its
+    // movie; multiplexing has no percentage, only the movie it is on.
+    enum Step { SoundExport, SoundEncoding, PictureEncoding, Multiplexing };
+
     ConversionJob(const QString &projectFolder, const ConversionSettings &settings, QObject *parent = nullptr);
     ~ConversionJob() override;
 
@@ -49,8 +56,8 @@ public:
     // Stop: each worker ends the step it is in, carries its movie to the
     // multiplexing step and ends. Movies finished before stay converted, and
     // the others keep the base.mpg they had.
-    void stop();
-    bool isRunning() const { return mRunning.load(); }
+    void stop() override;
+    bool isRunning() const override { return mRunning.load(); }
     const ConversionReport &report() const { return mReport; }
 
     // The progress-and-cancel convention of every long step: shows the
@@ -60,19 +67,10 @@ public:
     bool setConvertVideoProgress(int percent);
 
 signals:
-    // The file name of the movie each worker is on; empty when it is done.
-    void audioMovieChanged(const QString &name);
-    void videoMovieChanged(const QString &name);
-    // The movie being multiplexed; empty when none is.
-    void combineMovieChanged(const QString &name);
     // Which sound track of a movie with several the disc gets, and why.
     void soundTrackChosen(const QString &name, const QString &track);
     // Which subtitles are burned into a movie's picture.
     void subtitlesChosen(const QString &name, const QString &subtitles);
-    void extractAudioProgressChanged(int percent);
-    void convertAudioProgressChanged(int percent);
-    void convertVideoProgressChanged(int percent);
-    void finished(const ConversionReport &report);
 
 private:
     void HandleAudioThread();
@@ -89,7 +87,9 @@ private:
     void noteFailure(const QString &movie, const QString &reason, const QString &output = {});
     bool stopRequested() const { return mUserDidCancelConvert.load(); }
     MovieFiles filesOf(const QString &movie) const;
-    void show(std::atomic_int &shown, int percent, void (ConversionJob::*changed)(int));
+    // The movie (empty for none) the worker of these steps is on.
+    void showMovie(std::initializer_list<Step> steps, const QString &movie);
+    void showPercent(Step step, int percent);
 
     const QString mProjectFolder;
     const ConversionSettings mSettings;
@@ -117,7 +117,9 @@ private:
     std::thread mAudioThread;
     std::thread mVideoThread; // started by the audio worker
 
-    std::atomic_int mExtractAudioShown = -1;
-    std::atomic_int mConvertAudioShown = -1;
-    std::atomic_int mConvertVideoShown = -1;
+    // Where each step stands, as last shown; a step's percentage is told
+    // only when it changes, the first one always.
+    std::mutex mProgressLock;
+    std::array<JobProgress, 4> mProgress;
+    std::array<bool, 4> mPercentShown {};
 };

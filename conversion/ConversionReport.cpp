@@ -4,6 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+void ConversionReport::addFailure(const Failure &failure)
+{
+    failures.append(failure);
+    if (succeeded())
+        outcome = Outcome::Failed;
+}
+
 QString ConversionReport::failureText() const
 {
     QStringList parts;
@@ -19,7 +26,7 @@ QString ConversionReport::failureText() const
 void ConversionReport::addMissing(const QStringList &movies)
 {
     for (const QString &movie : movies)
-        failures.append({ movie,
+        addFailure({ movie,
             QCoreApplication::translate("ConversionReport",
                 "%1 is missing, and there is no converted file of it: put it back, or take it out of the media tree.")
                 .arg(QDir::toNativeSeparators(movie)),

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/JobResult.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
 
 // How a whole conversion ended: which movies became base.mpg, which could
-// not be converted and why, and whether Stop ended it.
-struct ConversionReport
+// not be converted and why, and whether Stop ended it. It succeeded when
+// every movie of the work list was converted; a movie that failed makes it
+// fail, unless Stop ended it.
+struct ConversionReport : JobResult
 {
     struct Failure
     {
@@ -18,10 +22,11 @@ struct ConversionReport
 
     QStringList converted;
     QList<Failure> failures;
-    bool stopped = false;
 
-    // Every movie of the work list was converted.
-    bool succeeded() const { return !stopped && failures.isEmpty(); }
+    // Nothing converted, nothing failed.
+    ConversionReport() { outcome = Outcome::Succeeded; }
+
+    void addFailure(const Failure &failure);
 
     // The failures as text for a person: each movie's name, the reason and
     // the program's last lines.

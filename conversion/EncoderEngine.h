@@ -3,7 +3,7 @@
 #include "conversion/AudioPreparation.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/MovieFiles.h"
-#include "conversion/StepResult.h"
+#include "platform/StepResult.h"
 
 #include <atomic>
 #include <memory>

@@ -127,7 +127,7 @@ StepResult FfmpegAudioEncoder::convertAudio(const MovieFiles &files, const Audio
 {
     QFile wav(files.wav);
     if (!wav.exists())
-        return StepResult::noSound();
+        return StepResult::withoutSound();
     QString error;
     Mp2Encoding encoding;
     bool stopped = false;
@@ -163,10 +163,10 @@ StepResult FfmpegAudioEncoder::convertAudio(const MovieFiles &files, const Audio
         return StepResult::failure(error);
     }
     if (stopped)
-        return StepResult::stopped();
+        return StepResult::stop();
     if (QFile(files.mp2).size() == 0) {
         QFile::remove(files.mp2);
         return StepResult::failure(tr("The MPEG audio encoder wrote nothing."));
     }
-    return StepResult::done();
+    return StepResult::success();
 }

@@ -2,7 +2,7 @@
 
 #include "conversion/AudioPreparation.h"
 #include "conversion/MovieFiles.h"
-#include "conversion/StepResult.h"
+#include "platform/StepResult.h"
 
 // base.wav to base.mp2 with FFmpeg's MPEG-1 Layer II encoder inside Kestrin:
 // 44100 Hz stereo at 224 kbit/s, what both disc formats take. The WAV is the

@@ -221,9 +221,9 @@ StepResult FfmpegMultiplexer::combine(
         error = multiplexing.run(stop, &stopped);
     }
     if (stopped)
-        return output.finish(StepResult::stopped());
+        return output.finish(StepResult::stop());
     if (!error.isEmpty())
         return output.finish(
             StepResult::failure(tr("%1 could not be made: %2").arg(QFileInfo(files.mpg).fileName(), error)));
-    return output.finish(StepResult::done());
+    return output.finish(StepResult::success());
 }

@@ -33,7 +33,7 @@ QString MultiplexedFile::partPath() const
 StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
 {
     Multiplexer::removeIntermediates(mFiles);
-    if (multiplexed.status != StepResult::Status::Done)
+    if (!multiplexed.succeeded())
         return discard(multiplexed);
     const QString part = partPath();
     if (QFileInfo(part).size() == 0)
@@ -49,7 +49,7 @@ StepResult MultiplexedFile::finish(const StepResult &multiplexed) const
         const QString why = FileSafety::systemError(errno);
         return discard(StepResult::failure(tr("%1 could not be renamed to %2: %3").arg(part, mFiles.mpg, why)));
     }
-    return StepResult::done();
+    return StepResult::success();
 }
 
 StepResult MultiplexedFile::discard(const StepResult &result) const

@@ -72,18 +72,18 @@ StepResult Multiplexer::combine(const MovieFiles &files, int formatCode, const s
         = formatCode != Multiplexer::formatCode(true, true, 0) && formatCode != Multiplexer::formatCode(false, true, 0);
     const MultiplexedFile output(files, discStream);
     if (stop && stop->load())
-        return output.finish(StepResult::stopped());
+        return output.finish(StepResult::stop());
     const ToolProcess::Result result = runMplex(files, formatCode, output.partPath(), stop);
     removeLinks();
     if (result.stopped || (stop && stop->load()))
-        return output.finish(StepResult::stopped());
+        return output.finish(StepResult::stop());
     if (!result.started)
         return output.finish(StepResult::failure(result.error));
     const QString lastLines = result.lastLines(AudioPreparation::kReportedLines);
     if (!result.succeeded())
         return output.finish(
             StepResult::failure(tr("mplex could not make %1.").arg(QFileInfo(files.mpg).fileName()), lastLines));
-    return output.finish({ StepResult::Status::Done, {}, lastLines });
+    return output.finish(StepResult::success(lastLines));
 }
 
 ToolProcess::Result Multiplexer::runMplex(

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversion/MovieFiles.h"
-#include "conversion/StepResult.h"
+#include "platform/StepResult.h"
 #include "platform/ToolProcess.h"
 
 #include <QString>

@@ -64,7 +64,7 @@ std::vector<Entry> listFolder(const QByteArray &path)
 } // namespace
 
 FolderSearch::FolderSearch(const QString &folder, std::shared_ptr<std::atomic_bool> cancelFlag, QObject *parent)
-    : QObject(parent)
+    : Job(parent)
     , mFolder(folder)
     , mCancelFlag(std::move(cancelFlag))
     , mThread(QThread::create([this] { HandleThread(); }))
@@ -72,13 +72,30 @@ FolderSearch::FolderSearch(const QString &folder, std::shared_ptr<std::atomic_bo
 
 FolderSearch::~FolderSearch()
 {
-    mStop = true;
+    stop();
     wait();
 }
 
 void FolderSearch::start()
 {
     mThread->start(QThread::LowPriority);
+}
+
+JobResult FolderSearch::run()
+{
+    runUntilFinished([this] { start(); });
+    wait();
+    return result();
+}
+
+void FolderSearch::stop()
+{
+    mStop = true;
+}
+
+JobResult FolderSearch::result() const
+{
+    return mCancelled ? JobResult::stop() : JobResult::success();
 }
 
 bool FolderSearch::isRunning() const
@@ -105,9 +122,9 @@ bool FolderSearch::isExcludedFolder(QStringView path)
 void FolderSearch::HandleThread()
 {
     mSinceFlush.start();
-    const int movies = addMP3(QFile::encodeName(mFolder), 0);
+    addMP3(QFile::encodeName(mFolder), 0);
     flush();
-    emit finished(movies, mCancelled);
+    emit finished(result());
 }
 
 bool FolderSearch::isCancelled() const
@@ -132,7 +149,9 @@ int FolderSearch::addMP3(const QByteArray &path, int folderNumber)
     const QString name = QFile::decodeName(path);
     if (isExcludedFolder(name))
         return 0;
-    emit folderBegun(name);
+    JobProgress progress = JobProgress::of(0, tr("Searching for movies"), true);
+    progress.subStep = name;
+    emit progressChanged(progress);
     if (mSinceFlush.hasExpired(kFlushMilliseconds))
         flush();
     if (isCancelled()) {

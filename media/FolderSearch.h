@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/Job.h"
+
 #include <QElapsedTimer>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -27,7 +28,12 @@ class QThread;
 // a symbolic link, is passed over, so cycles of links end. The cancel flag
 // may be shared by several searches: one Cancel stops them all, each at the
 // next folder it begins.
-class FolderSearch : public QObject
+//
+// Its progress is indeterminate, with the folder it has begun as the
+// sub-step. It comes from the search's thread, before the cancel flag is
+// looked at for the folder, so a receiver connected directly may still stop
+// it. finished() follows the last found().
+class FolderSearch : public Job
 {
     Q_OBJECT
 
@@ -53,22 +59,24 @@ public:
 
     const QString &folder() const { return mFolder; }
     void start();
-    bool isRunning() const;
+    // start(), then runs this thread's events until the search has ended.
+    JobResult run();
+    // Stops this search only, at the next folder it begins.
+    void stop() override;
+    bool isRunning() const override;
     void wait();
+    // Stopped, when a cancel ended it, or else done.
+    JobResult result() const;
 
     // Folders that are never searched: those of other machines and of the
     // system, matched by whole path components.
     static bool isExcludedFolder(QStringView path);
 
 signals:
-    // These come from the search's thread. Before the cancel flag is looked
-    // at for the folder, so a receiver connected directly may still stop it.
-    void folderBegun(const QString &path);
+    // These come from the search's thread.
     void found(const FolderSearch::Batch &batch);
     // A movie or folder whose name is not UTF-8 was passed over.
     void nameNotUtf8(const QByteArray &path);
-    // After the last found(); `movies` counts the items found.
-    void finished(int movies, bool cancelled);
 
 private:
     void HandleThread();
@@ -84,7 +92,7 @@ private:
     std::unique_ptr<QThread> mThread;
 
     // Walk state, owned by the search's thread while it runs.
-    bool mCancelled = false;
+    std::atomic_bool mCancelled = false;
     int mNextFolder = 1;
     std::set<std::pair<unsigned long long, unsigned long long>> mVisited; // device, inode
     std::vector<Found> mUnannounced; // folders entered that hold no movie yet, outermost first

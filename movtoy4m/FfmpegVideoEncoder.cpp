@@ -170,18 +170,18 @@ bool FfmpegVideoEncoder::writePackets()
     }
 }
 
-VideoResult FfmpegVideoEncoder::finish(const VideoResult &streamed)
+StepResult FfmpegVideoEncoder::finish(const StepResult &streamed)
 {
     const bool flushed = sendFrame(nullptr);
     QString closeError;
     const bool closed = mFile.finish(&closeError);
     if (!mError.isEmpty())
-        return VideoResult::failed(mError);
+        return StepResult::failure(mError);
     if (!closed)
-        return VideoResult::failed(closeError);
+        return StepResult::failure(closeError);
     if (!flushed)
-        return VideoResult::failed(tr("The encoder failed."));
+        return StepResult::failure(tr("The encoder failed."));
     if (streamed.succeeded() && mNextPts == 0)
-        return VideoResult::failed(tr("The encoder wrote nothing."));
+        return StepResult::failure(tr("The encoder wrote nothing."));
     return streamed;
 }

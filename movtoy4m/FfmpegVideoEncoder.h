@@ -33,7 +33,7 @@ public:
 
     bool start(const OutputFormat &format, const QString &outputPath, QString *error) override;
     bool encode(const FrameRecord &frame) override;
-    VideoResult finish(const VideoResult &streamed) override;
+    StepResult finish(const StepResult &streamed) override;
 
 private:
     bool openEncoder(const OutputFormat &format, QString *error);

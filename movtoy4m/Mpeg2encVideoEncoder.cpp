@@ -60,21 +60,21 @@ bool Mpeg2encVideoEncoder::encode(const FrameRecord &frame)
 }
 
 // A stream counts only when the encoder said it succeeded and left a file.
-VideoResult Mpeg2encVideoEncoder::finish(const VideoResult &streamed)
+StepResult Mpeg2encVideoEncoder::finish(const StepResult &streamed)
 {
     mEncoder->closeWriteChannel();
     const ToolProcess::Result encoder = mEncoder->finish();
     removeLink();
     if (encoder.stopped)
-        return { VideoResult::Status::Stopped, {} };
+        return StepResult::stop();
     if (!encoder.started)
-        return VideoResult::failed(encoder.error);
+        return StepResult::failure(encoder.error);
     if (!encoder.succeeded()) {
-        const QString why = streamed.status == VideoResult::Status::Failed ? streamed.error : tr("The encoder failed.");
-        return VideoResult::failed(why + QLatin1Char('\n') + encoder.lastLines(5));
+        const QString why = streamed.failed() ? streamed.reason : tr("The encoder failed.");
+        return StepResult::failure(why + QLatin1Char('\n') + encoder.lastLines(5));
     }
     if (streamed.succeeded() && QFileInfo(mOutputPath).size() == 0)
-        return VideoResult::failed(tr("The encoder wrote nothing."));
+        return StepResult::failure(tr("The encoder wrote nothing."));
     return streamed;
 }
 

@@ -22,7 +22,7 @@ public:
     void setStopFlag(const std::atomic_bool *stop) override { mStop = stop; }
     bool start(const OutputFormat &format, const QString &outputPath, QString *error) override;
     bool encode(const FrameRecord &frame) override;
-    VideoResult finish(const VideoResult &streamed) override;
+    StepResult finish(const StepResult &streamed) override;
 
 private:
     void removeLink();

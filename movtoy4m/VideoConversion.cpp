@@ -49,15 +49,15 @@ bool VideoConversion::loadSubtitles(const QString &moviePath, const VideoSetting
     return true;
 }
 
-VideoResult VideoConversion::convertVideo(
+StepResult VideoConversion::convertVideo(
     const QString &moviePath, const QString &folder, const VideoSettings &settings, const Hooks &hooks)
 {
     Mpeg2encVideoEncoder encoder(settings);
     return convertVideo(moviePath, folder, settings, hooks, encoder);
 }
 
-VideoResult VideoConversion::convertVideo(const QString& moviePath, const QString& folder,
-    const VideoSettings& settings, const Hooks& hooks, VideoEncoder& encoder)
+StepResult VideoConversion::convertVideo(const QString &moviePath, const QString &folder, const VideoSettings &settings,
+    const Hooks &hooks, VideoEncoder &encoder)
 {
     const OutputFormat format = OutputFormat::forSettings(settings);
     if (hooks.waitForAudio)
@@ -66,9 +66,9 @@ VideoResult VideoConversion::convertVideo(const QString& moviePath, const QStrin
     QString error;
     const std::unique_ptr<Movie> movie = Movie::open(moviePath, &error);
     if (!movie)
-        return VideoResult::failed(error);
+        return StepResult::failure(error);
     if (!movie->hasVisual())
-        return { VideoResult::Status::NoVisualTrack, {} };
+        return StepResult::withoutPicture();
 
     // An interlaced Super Video CD at the movie's own rate carries its
     // fields as they are; everything else is made of whole frames.
@@ -77,8 +77,8 @@ VideoResult VideoConversion::convertVideo(const QString& moviePath, const QStrin
     std::unique_ptr<SubtitleRenderer> subtitles;
     if (!loadSubtitles(moviePath, settings, hooks, subtitles, &error)) {
         if (hooks.stop && hooks.stop->load())
-            return { VideoResult::Status::Stopped, {} };
-        return VideoResult::failed(error);
+            return StepResult::stop();
+        return StepResult::failure(error);
     }
 
     VideoOutput output(*movie);

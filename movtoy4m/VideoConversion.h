@@ -1,7 +1,7 @@
 #pragma once
 
-#include "movtoy4m/VideoResult.h"
 #include "movtoy4m/VideoSettings.h"
+#include "platform/StepResult.h"
 
 #include <QString>
 
@@ -31,10 +31,10 @@ public:
     };
 
     // The stream is written in `folder` (a conversion's work folder).
-    static VideoResult convertVideo(const QString& moviePath, const QString& folder,
-        const VideoSettings& settings, const Hooks& hooks, VideoEncoder& encoder);
+    static StepResult convertVideo(const QString &moviePath, const QString &folder, const VideoSettings &settings,
+        const Hooks &hooks, VideoEncoder &encoder);
     // The same with mpeg2enc.
-    static VideoResult convertVideo(
+    static StepResult convertVideo(
         const QString &moviePath, const QString &folder, const VideoSettings &settings, const Hooks &hooks);
 
     // The subtitles the settings ask for, loaded; null when the movie has

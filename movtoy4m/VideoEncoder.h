@@ -1,7 +1,7 @@
 #pragma once
 
 #include "movtoy4m/OutputFormat.h"
-#include "movtoy4m/VideoResult.h"
+#include "platform/StepResult.h"
 
 #include <QString>
 
@@ -31,5 +31,5 @@ public:
     // Ends the stream. `streamed` is how the frames ran out (all given,
     // stopped, or failed); the answer is the stream's own verdict, which
     // counts only when the encoder finished and wrote something.
-    virtual VideoResult finish(const VideoResult &streamed) = 0;
+    virtual StepResult finish(const StepResult &streamed) = 0;
 };

@@ -174,16 +174,16 @@ void VideoOutput::placeSubtitles()
         mSubtitles->setPicture(QSize(mScaledRect.width(), mScaledRect.height()), mPixelAspect);
 }
 
-VideoResult VideoOutput::buffersMissing() const
+StepResult VideoOutput::buffersMissing() const
 {
-    return VideoResult::failed(
+    return StepResult::failure(
         tr("No frame buffers could be made for frames of %1 × %2 pixels.").arg(mFinalWidth).arg(mFinalHeight));
 }
 
 // So narrow or so flat that it is not one pixel wide on the disc.
-VideoResult VideoOutput::pictureTooSmall() const
+StepResult VideoOutput::pictureTooSmall() const
 {
-    return VideoResult::failed(tr("The picture (%1 × %2 pixels) is too small to place on the disc.")
+    return StepResult::failure(tr("The picture (%1 × %2 pixels) is too small to place on the disc.")
                                    .arg(mMovie.naturalSize().width())
                                    .arg(mMovie.naturalSize().height()));
 }
@@ -204,13 +204,13 @@ void VideoOutput::setStopFlag(const std::atomic_bool *stop)
     mStop = stop;
 }
 
-VideoResult VideoOutput::writeStream(const StreamWriter &write)
+StepResult VideoOutput::writeStream(const StreamWriter &write)
 {
     if (!mBuffersReady)
         return buffersMissing();
     const QByteArray header = FrameRecord::streamHeader(mFinalWidth, mFinalHeight, mFps1, mFps2);
     if (!write(header.constData(), header.size()))
-        return VideoResult::failed(tr("The encoder stopped taking frames."));
+        return StepResult::failure(tr("The encoder stopped taking frames."));
     return writeFrames([&write](const FrameRecord& frame) { return write(frame.data(), frame.size()); });
 }
 
@@ -241,14 +241,14 @@ QString VideoOutput::seconds(int64_t time) const
     return QString::number(double(time) / mTimeScale, 'f', 1);
 }
 
-VideoResult VideoOutput::writeFrames(const FrameWriter& write)
+StepResult VideoOutput::writeFrames(const FrameWriter &write)
 {
     if (!mBuffersReady)
         return buffersMissing();
     if (mScaledRect.isEmpty())
         return pictureTooSmall();
     const QString encoderGone = tr("The encoder stopped taking frames.");
-    VideoResult result = VideoResult::done();
+    StepResult result = StepResult::success();
     int padding = kMinimumFrames;
     int framesRendered = 0;
     bool anyDrawn = false;
@@ -256,7 +256,7 @@ VideoResult VideoOutput::writeFrames(const FrameWriter& write)
         const FrameResult frame = renderFrame(mCurrentFrame);
         const QString incomplete = incompleteMovie();
         if (!incomplete.isEmpty())
-            return VideoResult::failed(incomplete);
+            return StepResult::failure(incomplete);
         if (frame == FrameResult::MovieEnded)
             break;
         ++framesRendered;
@@ -264,23 +264,23 @@ VideoResult VideoOutput::writeFrames(const FrameWriter& write)
         ColourConverter::convert(
             frameBits(), mRowBytes, mFinalWidth, mFinalHeight, mRecord.yPlane(), mRecord.cbPlane(), mRecord.crPlane());
         if (!write(mRecord))
-            return VideoResult::failed(encoderGone);
+            return StepResult::failure(encoderGone);
         if (padding > 0)
             --padding;
         reportProgress(sampleTime(mCurrentFrame, mEncodingFPS, mTimeScale));
         if (stopRequested()) {
-            result.status = VideoResult::Status::Stopped;
+            result.outcome = StepResult::Outcome::Stopped;
             break;
         }
     }
     // A stopped stream is thrown away: padding it would only keep Stop waiting on the encoder.
-    if (result.status == VideoResult::Status::Stopped)
+    if (result.stopped())
         padding = 0;
     for (; padding > 0; --padding)
         if (!write(mRecord))
-            return VideoResult::failed(encoderGone);
+            return StepResult::failure(encoderGone);
     if (framesRendered > 0 && !anyDrawn && result.succeeded())
-        return VideoResult::failed(tr("Not one picture of the movie could be decoded."));
+        return StepResult::failure(tr("Not one picture of the movie could be decoded."));
     return result;
 }
 
@@ -295,28 +295,28 @@ bool VideoOutput::setDstFile(const QString &path)
     return true;
 }
 
-VideoResult VideoOutput::convert(VideoEncoder& encoder)
+StepResult VideoOutput::convert(VideoEncoder &encoder)
 {
-    VideoResult result;
+    StepResult result;
     if (mOutputPath.isEmpty())
-        result = VideoResult::failed(tr("The video output file %1 could not be made.").arg(mRequestedPath));
+        result = StepResult::failure(tr("The video output file %1 could not be made.").arg(mRequestedPath));
     else if (!mBuffersReady)
         result = buffersMissing();
     else if (mScaledRect.isEmpty())
         result = pictureTooSmall();
     else
         result = runEncoder(encoder);
-    if (result.status == VideoResult::Status::Failed && !mOutputPath.isEmpty())
+    if (result.failed() && !mOutputPath.isEmpty())
         QFile::remove(mOutputPath);
     return result;
 }
 
-VideoResult VideoOutput::runEncoder(VideoEncoder& encoder)
+StepResult VideoOutput::runEncoder(VideoEncoder &encoder)
 {
     QString error;
     // Stop also ends an encoder that takes no more frames or never ends.
     encoder.setStopFlag(mStop);
     if (!encoder.start({ mFinalWidth, mFinalHeight, mFps1, mFps2 }, mOutputPath, &error))
-        return VideoResult::failed(error);
+        return StepResult::failure(error);
     return encoder.finish(writeFrames([&encoder](const FrameRecord& frame) { return encoder.encode(frame); }));
 }

@@ -2,7 +2,7 @@
 
 #include "movtoy4m/FramePlacement.h"
 #include "movtoy4m/FrameRecord.h"
-#include "movtoy4m/VideoResult.h"
+#include "platform/StepResult.h"
 
 #include <QString>
 
@@ -71,16 +71,16 @@ public:
 
     // Starts the encoder and hands it every frame; returns when the encoder
     // has finished. A failed stream's output file is removed.
-    VideoResult convert(VideoEncoder& encoder);
+    StepResult convert(VideoEncoder &encoder);
 
     // Every frame, then the last frame repeated until there are
     // kMinimumFrames. Fails when not one picture of the movie could be
     // drawn, when the picture is too small to place, and as soon as the
     // movie turns out to be incomplete: a read error, or pictures that end
     // well before the movie's stated length or its sound.
-    VideoResult writeFrames(const FrameWriter& write);
+    StepResult writeFrames(const FrameWriter &write);
     // The same as a YUV4MPEG2 stream: its header, then one record a frame.
-    VideoResult writeStream(const StreamWriter& write);
+    StepResult writeStream(const StreamWriter &write);
 
     // Renders output frame k into the frame buffer.
     FrameResult renderFrame(int frame);
@@ -91,9 +91,9 @@ public:
 
 private:
     bool setupOffscreen();
-    VideoResult buffersMissing() const;
-    VideoResult pictureTooSmall() const;
-    VideoResult runEncoder(VideoEncoder& encoder);
+    StepResult buffersMissing() const;
+    StepResult pictureTooSmall() const;
+    StepResult runEncoder(VideoEncoder &encoder);
     void buildLightenTable();
     void lightenInto(uint32_t *target);
     uint32_t *pictureOrigin();

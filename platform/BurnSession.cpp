@@ -22,13 +22,13 @@ QList<TrackFeeder*> BurnSession::feeders() const
     return list;
 }
 
-DiscJobResult BurnSession::work()
+JobResult BurnSession::work()
 {
     DRDevice* device = mBurn.device().get();
     if (!device)
-        return DiscJobResult::failure(tr("No recorder was chosen."));
+        return JobResult::failure(tr("No recorder was chosen."));
     if (mFeeders.empty())
-        return DiscJobResult::failure(tr("There is nothing to burn."));
+        return JobResult::failure(tr("There is nothing to burn."));
 
     setStatus(tr("Preparing the burn."));
     QString refusal = measureTracks();
@@ -38,10 +38,10 @@ DiscJobResult BurnSession::work()
         refusal = prepareTracks();
     if (!refusal.isEmpty()) {
         cleanupTracks();
-        return stopRequested() ? DiscJobResult::stopped(refusal) : DiscJobResult::failure(refusal);
+        return stopRequested() ? JobResult::stop(refusal) : JobResult::failure(refusal);
     }
 
-    const DiscJobResult result = device->writeTracks(mBurn, feeders(), *this);
+    const JobResult result = device->writeTracks(mBurn, feeders(), *this);
     cleanupTracks();
     return result;
 }

@@ -24,7 +24,7 @@ public:
     std::shared_ptr<DRBurn> burn() const { return mBurnObject; }
 
 protected:
-    DiscJobResult work() override;
+    JobResult work() override;
 
 private:
     QList<TrackFeeder*> feeders() const;

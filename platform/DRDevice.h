@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DRMSF.h"
-#include "platform/DiscJobResult.h"
+#include "platform/JobResult.h"
 
 #include <QList>
 #include <QString>
@@ -69,7 +69,7 @@ public:
     virtual QString refusalForBurn(const DRBurn &burn, const QList<TrackFeeder *> &tracks) const = 0;
 
     // Writes the prepared tracks, in order, to the disc or the image file.
-    virtual DiscJobResult writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor) = 0;
+    virtual JobResult writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor) = 0;
 
     // Why the disc cannot be erased now (no disc, a blank disc, a disc
     // that is not rewritable), in words; empty when it can. Asked before the
@@ -77,7 +77,7 @@ public:
     virtual QString refusalForErase() = 0;
 
     // Blanks a rewritable disc.
-    virtual DiscJobResult eraseMedia(const DRErase &erase, JobMonitor &monitor) = 0;
+    virtual JobResult eraseMedia(const DRErase &erase, JobMonitor &monitor) = 0;
 
 protected:
     DRDevice() = default;

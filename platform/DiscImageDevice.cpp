@@ -44,7 +44,7 @@ QString DiscImageDevice::refusalForBurn(const DRBurn &burn, const QList<TrackFee
     return {};
 }
 
-DiscJobResult DiscImageDevice::writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
+JobResult DiscImageDevice::writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
 {
     return DiscImageWriter(burn.imageFile(), tracks, monitor).write();
 }
@@ -54,7 +54,7 @@ QString DiscImageDevice::refusalForErase()
     return tr("The Disc Image File recorder holds no disc: there is nothing to erase.");
 }
 
-DiscJobResult DiscImageDevice::eraseMedia(const DRErase &, JobMonitor &)
+JobResult DiscImageDevice::eraseMedia(const DRErase &, JobMonitor &)
 {
-    return DiscJobResult::failure(refusalForErase());
+    return JobResult::failure(refusalForErase());
 }

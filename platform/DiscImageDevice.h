@@ -20,6 +20,6 @@ public:
     bool canWriteRawMode2() const override { return true; }
     bool writesImageFile() const override { return true; }
     QString refusalForBurn(const DRBurn &burn, const QList<TrackFeeder *> &tracks) const override;
-    DiscJobResult writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor) override;
-    DiscJobResult eraseMedia(const DRErase &erase, JobMonitor &monitor) override;
+    JobResult writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor) override;
+    JobResult eraseMedia(const DRErase &erase, JobMonitor &monitor) override;
 };

@@ -62,7 +62,7 @@ uint64_t DiscImageWriter::storedBlocks(const TrackFeeder &track, TrackFeeder::Pa
     return track.preGapBlocks();
 }
 
-DiscJobResult DiscImageWriter::write()
+JobResult DiscImageWriter::write()
 {
     const QString dataPath = isPlainDataImage() ? mImageFile : binPathFor(mImageFile);
     QSaveFile data(dataPath);
@@ -90,7 +90,7 @@ DiscJobResult DiscImageWriter::write()
     return finished(dataPath);
 }
 
-DiscJobResult DiscImageWriter::commitWithCueSheet(QSaveFile &bin)
+JobResult DiscImageWriter::commitWithCueSheet(QSaveFile &bin)
 {
     QSaveFile cue(cuePathFor(mImageFile));
     const QString cueError = tr("The cue sheet %1 cannot be written: %2");
@@ -105,10 +105,10 @@ DiscJobResult DiscImageWriter::commitWithCueSheet(QSaveFile &bin)
     return finished(cue.fileName());
 }
 
-DiscJobResult DiscImageWriter::finished(const QString &path)
+JobResult DiscImageWriter::finished(const QString &path)
 {
     mMonitor.setFractionDone(1.0);
-    return DiscJobResult::success(tr("The disc image is written to %1.").arg(path));
+    return JobResult::success(tr("The disc image is written to %1.").arg(path));
 }
 
 bool DiscImageWriter::writeTrackPart(TrackFeeder &track, TrackFeeder::Part part, QSaveFile &file)
@@ -158,7 +158,7 @@ QByteArray DiscImageWriter::cueSheet(const QString &binName) const
     return sheet;
 }
 
-DiscJobResult DiscImageWriter::failure(const QString &message) const
+JobResult DiscImageWriter::failure(const QString &message) const
 {
-    return mStopped ? DiscJobResult::stopped(message) : DiscJobResult::failure(message);
+    return mStopped ? JobResult::stop(message) : JobResult::failure(message);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscJobResult.h"
+#include "platform/JobResult.h"
 #include "platform/TrackFeeder.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ public:
 
     DiscImageWriter(const QString& imageFile, const QList<TrackFeeder*>& tracks, JobMonitor& monitor);
 
-    DiscJobResult write();
+    JobResult write();
 
     // Where a BIN/CUE pair goes for the chosen name: a ".bin" or ".cue"
     // ending is replaced, any other name gets both endings added.
@@ -34,10 +34,10 @@ private:
     bool isPlainDataImage() const;
     uint64_t storedBlocks(const TrackFeeder& track, TrackFeeder::Part part) const;
     bool writeTrackPart(TrackFeeder& track, TrackFeeder::Part part, QSaveFile& file);
-    DiscJobResult commitWithCueSheet(QSaveFile& bin);
-    DiscJobResult finished(const QString& path);
+    JobResult commitWithCueSheet(QSaveFile &bin);
+    JobResult finished(const QString &path);
     QByteArray cueSheet(const QString& binName) const;
-    DiscJobResult failure(const QString& message) const;
+    JobResult failure(const QString &message) const;
 
     QString mImageFile;
     QList<TrackFeeder*> mTracks;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-DiscJob::DiscJob(QObject* parent)
-    : QObject(parent)
+DiscJob::DiscJob(QObject *parent)
+    : Job(parent)
 {
 }
 
@@ -21,7 +21,7 @@ void DiscJob::start()
 {
     Q_ASSERT(!mThread);
     mThread = QThread::create([this] {
-        const DiscJobResult result = work();
+        const JobResult result = work();
         std::lock_guard<std::mutex> guard(mMutex);
         mResult = result;
     });
@@ -31,9 +31,9 @@ void DiscJob::start()
     mThread->start();
 }
 
-DiscJobResult DiscJob::run()
+JobResult DiscJob::run()
 {
-    const DiscJobResult result = work();
+    const JobResult result = work();
     {
         std::lock_guard<std::mutex> guard(mMutex);
         mResult = result;
@@ -52,7 +52,7 @@ bool DiscJob::isRunning() const
     return mThread && mThread->isRunning();
 }
 
-DiscJobResult DiscJob::result() const
+JobResult DiscJob::result() const
 {
     std::lock_guard<std::mutex> guard(mMutex);
     return mResult;
@@ -87,5 +87,5 @@ void DiscJob::setStatus(const QString& status)
 
 void DiscJob::publishProgress()
 {
-    emit progressChanged(mPercent.load(), status());
+    emit progressChanged(JobProgress::of(mPercent.load(), status()));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/DiscJobResult.h"
+#include "platform/Job.h"
 #include "platform/JobMonitor.h"
 
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -11,11 +10,11 @@
 
 class QThread;
 
-// The one shape of a burn or an erase: start it on a worker thread (or run
-// it on the caller's thread), follow its percentage and step text, stop it,
-// and learn how it ended. The signals reach the thread that owns the job
-// (the user-interface thread), so a window following a job never waits.
-class DiscJob : public QObject, protected JobMonitor {
+// A burn or an erase through the disc-recording layer: started on a worker
+// thread (or run on the caller's thread), its progress is the percentage of
+// the whole job, to a tenth, and the recorder's step text.
+class DiscJob : public Job, protected JobMonitor
+{
     Q_OBJECT
 
 public:
@@ -26,26 +25,22 @@ public:
     void start();
     // Runs the job on the calling thread (a batch command, a worker) and
     // returns its end; finished() is emitted before it returns.
-    DiscJobResult run();
+    JobResult run();
 
     // Asks the job to stop; it ends soon after with Outcome::Stopped (an
     // erase that the drive has begun runs to its end).
-    void stop();
+    void stop() override;
 
-    bool isRunning() const;
-    DiscJobResult result() const;
+    bool isRunning() const override;
+    JobResult result() const;
     double percentDone() const { return mPercent.load(); }
     QString status() const;
-
-signals:
-    void progressChanged(double percent, const QString& status);
-    void finished(const DiscJobResult& result);
 
 protected:
     explicit DiscJob(QObject* parent = nullptr);
 
     // The job itself, on the worker thread.
-    virtual DiscJobResult work() = 0;
+    virtual JobResult work() = 0;
 
     bool stopRequested() const override { return mStop.load(); }
     void setFractionDone(double fraction) override;
@@ -60,5 +55,5 @@ private:
     std::atomic<int> mPublishedTenths = -1;
     mutable std::mutex mMutex; // guards mStatus and mResult
     QString mStatus;
-    DiscJobResult mResult;
+    JobResult mResult;
 };

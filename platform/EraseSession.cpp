@@ -8,9 +8,9 @@ EraseSession::EraseSession(std::shared_ptr<DRErase> erase, QObject* parent)
 {
 }
 
-DiscJobResult EraseSession::work()
+JobResult EraseSession::work()
 {
     if (!mErase->device())
-        return DiscJobResult::failure(tr("No recorder was chosen."));
+        return JobResult::failure(tr("No recorder was chosen."));
     return mErase->device()->eraseMedia(*mErase, *this);
 }

@@ -15,7 +15,7 @@ public:
     std::shared_ptr<DRErase> erase() const { return mErase; }
 
 protected:
-    DiscJobResult work() override;
+    JobResult work() override;
 
 private:
     std::shared_ptr<DRErase> mErase;

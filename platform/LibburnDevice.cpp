@@ -135,15 +135,15 @@ QString LibburnDevice::refusalForBurn(const DRBurn &burn, const QList<TrackFeede
     return {};
 }
 
-DiscJobResult LibburnDevice::writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
+JobResult LibburnDevice::writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
 {
     const QString mounted = RecorderUnmount::unmountAll(mAddress);
     if (!mounted.isEmpty())
-        return DiscJobResult::failure(mounted);
+        return JobResult::failure(mounted);
     LibburnDrive drive(mAddress);
     if (!drive.drive())
-        return DiscJobResult::failure(drive.error());
-    const DiscJobResult result = LibburnWriter(drive.drive(), displayName()).write(burn, tracks, monitor);
+        return JobResult::failure(drive.error());
+    const JobResult result = LibburnWriter(drive.drive(), displayName()).write(burn, tracks, monitor);
     drive.setEjectOnRelease(result.succeeded() && LibburnWriter::optionsFor(burn).eject);
     return result;
 }
@@ -161,10 +161,10 @@ QString LibburnDevice::refusalToErase(burn_drive *drive) const
 {
     burn_disc_status status = BURN_DISC_UNREADY;
     // Erasing offers no Stop: the limit alone ends the wait.
-    if (std::optional<DiscJobResult> ended
+    if (std::optional<JobResult> ended
         = RecorderMediaWait(displayName())
               .forDisc([&] { return (status = burn_disc_get_status(drive)) != BURN_DISC_UNREADY; }, nullptr))
-        return ended->message;
+        return ended->reason;
     if (status == BURN_DISC_EMPTY)
         return tr("There is no disc in the recorder %1.").arg(displayName());
     if (status == BURN_DISC_BLANK)
@@ -174,18 +174,18 @@ QString LibburnDevice::refusalToErase(burn_drive *drive) const
     return {};
 }
 
-DiscJobResult LibburnDevice::eraseMedia(const DRErase &erase, JobMonitor &monitor)
+JobResult LibburnDevice::eraseMedia(const DRErase &erase, JobMonitor &monitor)
 {
     const QString mounted = RecorderUnmount::unmountAll(mAddress);
     if (!mounted.isEmpty())
-        return DiscJobResult::failure(mounted);
+        return JobResult::failure(mounted);
     LibburnDrive drive(mAddress);
     if (!drive.drive())
-        return DiscJobResult::failure(drive.error());
+        return JobResult::failure(drive.error());
     burn_drive *handle = drive.drive();
     const QString refusal = refusalToErase(handle);
     if (!refusal.isEmpty())
-        return DiscJobResult::failure(refusal);
+        return JobResult::failure(refusal);
 
     monitor.setStatus(tr("Erasing the disc."));
     burn_disc_erase(handle, erase.isQuick() ? 1 : 0);
@@ -198,9 +198,9 @@ DiscJobResult LibburnDevice::eraseMedia(const DRErase &erase, JobMonitor &monito
     }
     if (!burn_drive_wrote_well(handle)) {
         const QString reason = Libburn::takeErrorMessage();
-        return DiscJobResult::failure(
+        return JobResult::failure(
             tr("Erasing the disc failed.") + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
     }
     monitor.setFractionDone(1.0);
-    return DiscJobResult::success(tr("The disc is erased."));
+    return JobResult::success(tr("The disc is erased."));
 }

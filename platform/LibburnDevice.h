@@ -29,9 +29,9 @@ public:
     QList<int> writeSpeeds() override;
     bool canWriteRawMode2() const override { return false; }
     QString refusalForBurn(const DRBurn &burn, const QList<TrackFeeder *> &tracks) const override;
-    DiscJobResult writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor) override;
+    JobResult writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor) override;
     QString refusalForErase() override;
-    DiscJobResult eraseMedia(const DRErase &erase, JobMonitor &monitor) override;
+    JobResult eraseMedia(const DRErase &erase, JobMonitor &monitor) override;
 
 private:
     uint32_t freeBlocks();

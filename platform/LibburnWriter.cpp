@@ -88,9 +88,9 @@ LibburnWriter::LibburnWriter(burn_drive *drive, const QString &recorderName)
     , mRecorderName(recorderName)
 { }
 
-DiscJobResult LibburnWriter::write(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
+JobResult LibburnWriter::write(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
 {
-    if (const std::optional<DiscJobResult> refusal = refusalForMedia(monitor))
+    if (const std::optional<JobResult> refusal = refusalForMedia(monitor))
         return *refusal;
 
     const Options chosen = optionsFor(burn);
@@ -106,10 +106,10 @@ DiscJobResult LibburnWriter::write(const DRBurn &burn, const QList<TrackFeeder *
     const bool typeChosen = sessionAtOnce
         ? burn_write_opts_set_write_type(options, BURN_WRITE_SAO, BURN_BLOCK_SAO) > 0
         : burn_write_opts_auto_write_type(options, disc, reasons, 0) != BURN_WRITE_NONE;
-    DiscJobResult result;
+    JobResult result;
     if (!typeChosen || burn_precheck_write(options, disc, reasons, 1) <= 0) {
-        result = DiscJobResult::failure(tr("The disc in the recorder %1 cannot be written this way: %2")
-                                            .arg(mRecorderName, QString::fromLocal8Bit(reasons)));
+        result = JobResult::failure(tr("The disc in the recorder %1 cannot be written this way: %2")
+                                        .arg(mRecorderName, QString::fromLocal8Bit(reasons)));
     } else {
         monitor.setStatus(chosen.simulate ? tr("Testing the burn; nothing is written.") : tr("Writing the disc."));
         burn_disc_write(options, disc);
@@ -120,17 +120,17 @@ DiscJobResult LibburnWriter::write(const DRBurn &burn, const QList<TrackFeeder *
     return result;
 }
 
-std::optional<DiscJobResult> LibburnWriter::refusalForMedia(const JobMonitor &monitor) const
+std::optional<JobResult> LibburnWriter::refusalForMedia(const JobMonitor &monitor) const
 {
     burn_disc_status status = BURN_DISC_UNREADY;
-    if (std::optional<DiscJobResult> ended
+    if (std::optional<JobResult> ended
         = RecorderMediaWait(mRecorderName)
               .forDisc([&] { return (status = burn_disc_get_status(mDrive)) != BURN_DISC_UNREADY; }, &monitor))
         return ended;
     if (status == BURN_DISC_EMPTY)
-        return DiscJobResult::failure(tr("There is no disc in the recorder %1.").arg(mRecorderName));
+        return JobResult::failure(tr("There is no disc in the recorder %1.").arg(mRecorderName));
     if (status != BURN_DISC_BLANK && status != BURN_DISC_APPENDABLE)
-        return DiscJobResult::failure(
+        return JobResult::failure(
             tr("The disc in the recorder %1 cannot be written: it is full or not a recordable disc.")
                 .arg(mRecorderName));
     return std::nullopt;
@@ -157,7 +157,7 @@ burn_disc *LibburnWriter::makeDisc(const QList<TrackFeeder *> &tracks)
     return disc;
 }
 
-DiscJobResult LibburnWriter::waitForWrite(JobMonitor &monitor, bool simulate)
+JobResult LibburnWriter::waitForWrite(JobMonitor &monitor, bool simulate)
 {
     while (burn_drive_get_status(mDrive, nullptr) == BURN_DRIVE_SPAWNING)
         QThread::msleep(kPollMilliseconds);
@@ -173,16 +173,16 @@ DiscJobResult LibburnWriter::waitForWrite(JobMonitor &monitor, bool simulate)
         QThread::msleep(kPollMilliseconds);
     }
     if (cancelled)
-        return DiscJobResult::stopped(tr("The burn was stopped; the disc is probably unusable."));
+        return JobResult::stop(tr("The burn was stopped; the disc is probably unusable."));
     if (!mProducerError.isEmpty())
-        return DiscJobResult::failure(mProducerError);
+        return JobResult::failure(mProducerError);
     if (!burn_drive_wrote_well(mDrive))
-        return DiscJobResult::failure(
+        return JobResult::failure(
             withLibburnReason(tr("Writing the disc in the recorder %1 failed.").arg(mRecorderName)));
     monitor.setFractionDone(1.0);
     if (simulate)
-        return DiscJobResult::success(tr("The test burn went well; nothing was written to the disc."));
-    return DiscJobResult::success(tr("The disc is written."));
+        return JobResult::success(tr("The test burn went well; nothing was written to the disc."));
+    return JobResult::success(tr("The disc is written."));
 }
 
 QString LibburnWriter::withLibburnReason(const QString &message) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscJobResult.h"
+#include "platform/JobResult.h"
 
 #include <QList>
 #include <QString>
@@ -35,14 +35,14 @@ public:
 
     LibburnWriter(burn::burn_drive *drive, const QString &recorderName);
 
-    DiscJobResult write(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor);
+    JobResult write(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor);
 
 private:
     // Waits (within a limit, and only until Stop) for the recorder to read
     // its disc; nothing when that disc can be written.
-    std::optional<DiscJobResult> refusalForMedia(const JobMonitor &monitor) const;
+    std::optional<JobResult> refusalForMedia(const JobMonitor &monitor) const;
     burn::burn_disc *makeDisc(const QList<TrackFeeder *> &tracks);
-    DiscJobResult waitForWrite(JobMonitor &monitor, bool simulate);
+    JobResult waitForWrite(JobMonitor &monitor, bool simulate);
     QString withLibburnReason(const QString &message) const;
 
     burn::burn_drive *mDrive;

@@ -20,19 +20,19 @@ RecorderMediaWait::RecorderMediaWait(const QString &recorderName, std::chrono::m
     , mLimit(limit)
 { }
 
-std::optional<DiscJobResult> RecorderMediaWait::forDisc(
+std::optional<JobResult> RecorderMediaWait::forDisc(
     const std::function<bool()> &knowsItsDisc, const JobMonitor *monitor) const
 {
     const QDeadlineTimer deadline(mLimit);
     while (true) {
         if (monitor && monitor->stopRequested())
-            return DiscJobResult::stopped(
+            return JobResult::stop(
                 tr("The burn was stopped while the recorder %1 was reading its disc; nothing was written.")
                     .arg(mRecorderName));
         if (knowsItsDisc())
             return std::nullopt;
         if (deadline.hasExpired())
-            return DiscJobResult::failure(timeoutMessage());
+            return JobResult::failure(timeoutMessage());
         QThread::msleep(qBound<qint64>(1, deadline.remainingTime(), kPollMilliseconds));
     }
 }

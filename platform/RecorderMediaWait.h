@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscJobResult.h"
+#include "platform/JobResult.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ public:
     // Asks `knowsItsDisc` until it says yes: nothing then. Otherwise how the
     // job ends: stopped when the monitor (if any) says Stop, which is looked
     // at before every question, or failed when the limit has passed.
-    std::optional<DiscJobResult> forDisc(const std::function<bool()> &knowsItsDisc, const JobMonitor *monitor) const;
+    std::optional<JobResult> forDisc(const std::function<bool()> &knowsItsDisc, const JobMonitor *monitor) const;
 
 private:
     QString timeoutMessage() const;

@@ -19,7 +19,6 @@
 #include "settings/SettingsFile.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -189,22 +188,19 @@ void KestrinBatch::searchFolder(TreeNode *group)
     auto cancel = std::make_shared<std::atomic_bool>(mStopRequested);
     FolderSearch search(folder, cancel);
     QHash<int, TreeNode *> groups { { 0, group } };
-    QEventLoop searching;
-    connect(&search, &FolderSearch::found, &searching,
+    connect(&search, &FolderSearch::found, this,
         [&groups](const FolderSearch::Batch &batch) { DroppedPaths::placeFound(batch, groups, insertion()); });
     connect(&search, &FolderSearch::nameNotUtf8, this, [this](const QByteArray &path) {
         warn(tr("warning: left out of the tree: %1").arg(PathNames::notUtf8Text(path)));
     });
-    connect(&search, &FolderSearch::finished, &searching, &QEventLoop::quit);
     mStopCurrentStep = [cancel] { cancel->store(true); };
-    search.start();
-    searching.exec();
-    search.wait();
+    search.run();
     mStopCurrentStep = nullptr;
 }
 
 // On a terminal the step's line tells how far the pictures are, the
-// slowest part, over all movies.
+// slowest part, over all movies. A step whose movie moved says which movie
+// it is on; otherwise its percentage moved.
 void KestrinBatch::followConversion(ConversionJob &job, int movies)
 {
     auto pictures = std::make_shared<std::pair<int, QString>>(0, QString()); // movie number, name
@@ -213,33 +209,42 @@ void KestrinBatch::followConversion(ConversionJob &job, int movies)
         mProgress.status(tr("convert"), tr("movie %1 of %2, %3").arg(pictures->first).arg(movies).arg(pictures->second),
             std::min(done / std::max(movies, 1), 100));
     };
-    const auto movie = [this](const QString &part) {
-        return [this, part](const QString &name) {
-            if (!name.isEmpty())
-                mProgress.change(tr("convert: %1 of %2").arg(part, name));
-        };
-    };
-    const auto percent = [this](const QString &part) {
-        return [this, part](int value) { mProgress.change(tr("convert: %1 %2%").arg(part).arg(value)); };
-    };
-    connect(&job, &ConversionJob::audioMovieChanged, this, movie(tr("sound")));
-    connect(&job, &ConversionJob::videoMovieChanged, this, movie(tr("picture")));
-    connect(&job, &ConversionJob::videoMovieChanged, this, [pictures, showPictures](const QString &name) {
-        if (name.isEmpty())
+    const auto showMovie = [this, pictures, showPictures](const JobProgress &progress) {
+        if (progress.subStep.isEmpty())
             return;
-        *pictures = { pictures->first + 1, name };
-        showPictures(0);
+        if (progress.step == ConversionJob::SoundExport)
+            mProgress.change(tr("convert: %1 of %2").arg(tr("sound"), progress.subStep));
+        if (progress.step == ConversionJob::Multiplexing)
+            mProgress.change(tr("convert: %1 of %2").arg(tr("multiplexing"), progress.subStep));
+        if (progress.step == ConversionJob::PictureEncoding) {
+            mProgress.change(tr("convert: %1 of %2").arg(tr("picture"), progress.subStep));
+            *pictures = { progress.subStepNumber, progress.subStep };
+            showPictures(0);
+        }
+    };
+    const auto showPercent = [this, showPictures](const JobProgress &progress) {
+        const int percent = progress.wholePercent();
+        if (progress.step == ConversionJob::SoundExport)
+            mProgress.change(tr("convert: %1 %2%").arg(tr("sound export")).arg(percent));
+        if (progress.step == ConversionJob::SoundEncoding)
+            mProgress.change(tr("convert: %1 %2%").arg(tr("sound encoding")).arg(percent));
+        if (progress.step == ConversionJob::PictureEncoding) {
+            mProgress.change(tr("convert: %1 %2%").arg(tr("picture encoding")).arg(percent));
+            showPictures(percent);
+        }
+    };
+    auto movieShown = std::make_shared<QHash<int, int>>(); // step, number of the movie last shown
+    connect(&job, &Job::progressChanged, this, [movieShown, showMovie, showPercent](const JobProgress &progress) {
+        if (std::exchange((*movieShown)[progress.step], progress.subStepNumber) != progress.subStepNumber)
+            showMovie(progress);
+        else
+            showPercent(progress);
     });
-    connect(&job, &ConversionJob::combineMovieChanged, this, movie(tr("multiplexing")));
     connect(&job, &ConversionJob::soundTrackChosen, this,
         [this](const QString &name, const QString &track) { say(tr("convert: sound of %1: %2").arg(name, track)); });
     connect(&job, &ConversionJob::subtitlesChosen, this, [this](const QString &name, const QString &subtitles) {
         say(tr("convert: subtitles of %1: %2").arg(name, subtitles));
     });
-    connect(&job, &ConversionJob::extractAudioProgressChanged, this, percent(tr("sound export")));
-    connect(&job, &ConversionJob::convertAudioProgressChanged, this, percent(tr("sound encoding")));
-    connect(&job, &ConversionJob::convertVideoProgressChanged, this, percent(tr("picture encoding")));
-    connect(&job, &ConversionJob::convertVideoProgressChanged, this, showPictures);
 }
 
 // The disc's limits are checked before anything is converted, as in the
@@ -291,7 +296,7 @@ bool KestrinBatch::convert()
         say(tr("convert: done, %n movie(s) converted", nullptr, int(report.converted.size())));
         return true;
     }
-    if (report.stopped)
+    if (report.stopped())
         warn(tr("convert: stopped; the movies converted before stay converted."));
     else
         warn(tr("convert failed: %1").arg(report.failureText()));
@@ -299,22 +304,22 @@ bool KestrinBatch::convert()
 }
 
 // On a terminal the scan is the first half of the step's line, the
-// writing the second.
+// writing the second. A new step text is a new step; otherwise a bar moved.
 void KestrinBatch::followImage(ImageJob &job)
 {
     auto step = std::make_shared<QString>();
-    connect(&job, &ImageJob::stepChanged, this, [this, step](const QString &text) {
-        *step = text;
-        mProgress.change(tr("image: %1").arg(text));
-        mProgress.status(tr("image"), text, 0);
-    });
-    connect(&job, &ImageJob::scanProgressChanged, this, [this, step](int percent) {
-        mProgress.change(tr("image: scanning %1%").arg(percent));
-        mProgress.status(tr("image"), *step, percent / 2);
-    });
-    connect(&job, &ImageJob::writeProgressChanged, this, [this, step](int percent) {
-        mProgress.change(tr("image: writing %1%").arg(percent));
-        mProgress.status(tr("image"), *step, 50 + percent / 2);
+    connect(&job, &Job::progressChanged, this, [this, step](const JobProgress &progress) {
+        const int percent = progress.wholePercent();
+        if (std::exchange(*step, progress.text) != progress.text) {
+            mProgress.change(tr("image: %1").arg(progress.text));
+            mProgress.status(tr("image"), progress.text, 0);
+        } else if (progress.step == ImageJob::Scan) {
+            mProgress.change(tr("image: scanning %1%").arg(percent));
+            mProgress.status(tr("image"), *step, percent / 2);
+        } else if (progress.step == ImageJob::Write) {
+            mProgress.change(tr("image: writing %1%").arg(percent));
+            mProgress.status(tr("image"), *step, 50 + percent / 2);
+        }
     });
 }
 
@@ -358,14 +363,14 @@ bool KestrinBatch::buildImage()
 
 void KestrinBatch::followBurn(BurnJob &job)
 {
-    connect(&job, &BurnJob::progressChanged, this, [this, percent = 0](const BurnProgress &progress) mutable {
+    connect(&job, &Job::progressChanged, this, [this, percent = 0](const JobProgress &progress) mutable {
         if (progress.indeterminate) {
-            mProgress.change(tr("burn: %1").arg(progress.step));
+            mProgress.change(tr("burn: %1").arg(progress.text));
         } else {
-            percent = progress.percent;
-            mProgress.change(tr("burn: %1 %2%").arg(progress.step).arg(progress.percent));
+            percent = progress.wholePercent();
+            mProgress.change(tr("burn: %1 %2%").arg(progress.text).arg(percent));
         }
-        mProgress.status(tr("burn"), progress.step, percent);
+        mProgress.status(tr("burn"), progress.text, percent);
     });
 }
 
@@ -390,17 +395,17 @@ bool KestrinBatch::burn(const QString &recorder)
     followBurn(job);
     mStopCurrentStep = [&job] { job.stop(); };
     mBurning = true;
-    const DiscJobResult result = job.run();
+    const JobResult result = job.run();
     mBurning = false;
     mStopCurrentStep = nullptr;
     mProgress.endStep();
     if (result.succeeded()) {
-        say(tr("burn: done, %1").arg(result.message));
+        say(tr("burn: done, %1").arg(result.reason));
         return true;
     }
-    if (result.outcome == DiscJobResult::Outcome::Stopped)
-        warn(tr("burn: stopped: %1").arg(result.message));
+    if (result.stopped())
+        warn(tr("burn: stopped: %1").arg(result.reason));
     else
-        warn(tr("burn failed: %1").arg(result.message));
+        warn(tr("burn failed: %1").arg(result.reason));
     return false;
 }

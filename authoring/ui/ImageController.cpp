@@ -92,10 +92,8 @@ void ImageController::startImage2()
 
     mJob = std::make_unique<ImageJob>(*mTree, *mSettings, mMenus);
     ImageProgressSheet *sheet = mImageProgressSheet;
-    connect(mJob.get(), &ImageJob::stepChanged, sheet, &ImageProgressSheet::setStep);
-    connect(mJob.get(), &ImageJob::scanProgressChanged, sheet, &ImageProgressSheet::setScanImageProgress);
-    connect(mJob.get(), &ImageJob::writeProgressChanged, sheet, &ImageProgressSheet::setWriteImageProgress);
-    connect(mJob.get(), &ImageJob::finished, this, &ImageController::imagePanelDone);
+    connect(mJob.get(), &Job::progressChanged, sheet, &ImageProgressSheet::showProgress);
+    connect(mJob.get(), &Job::finished, this, &ImageController::imagePanelDone);
     mImageProgressSheet->open();
     mJob->start(mediaList);
 }
@@ -110,9 +108,9 @@ void ImageController::imagePanelStop()
     mJob->stop();
 }
 
-void ImageController::imagePanelDone(const ImageReport &report)
+void ImageController::imagePanelDone()
 {
-    mReport = report;
+    mReport = mJob->report();
     if (mImageProgressSheet)
         mImageProgressSheet->done(1);
     else

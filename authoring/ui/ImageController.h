@@ -56,7 +56,7 @@ signals:
     void imageFinished(const ImageReport &report);
 
 private slots:
-    void imagePanelDone(const ImageReport &report);
+    void imagePanelDone();
     void imagePanelDidEnd(int returnCode);
     void errorPanelDidEnd(int returnCode);
 

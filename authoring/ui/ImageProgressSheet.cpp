@@ -1,5 +1,7 @@
 #include "authoring/ui/ImageProgressSheet.h"
 
+#include "authoring/ImageJob.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +66,15 @@ void ImageProgressSheet::setWriteImageProgress(int percent)
 void ImageProgressSheet::setStep(const QString &step)
 {
     mStepField->setText(step);
+}
+
+void ImageProgressSheet::showProgress(const JobProgress &progress)
+{
+    setStep(progress.text);
+    if (progress.step == ImageJob::Scan)
+        setScanImageProgress(progress.wholePercent());
+    else if (progress.step == ImageJob::Write)
+        setWriteImageProgress(progress.wholePercent());
 }
 
 void ImageProgressSheet::reject()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+struct JobProgress;
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -26,6 +28,8 @@ public:
     void setScanImageProgress(int percent);
     void setWriteImageProgress(int percent);
     void setStep(const QString &step);
+    // An image job's progress: its step, and the bar of that step.
+    void showProgress(const JobProgress &progress);
 
 signals:
     void stopClicked();

@@ -1,6 +1,6 @@
 #include "burning/ui/BurnProgressSheet.h"
 
-#include "burning/BurnProgress.h"
+#include "platform/JobProgress.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -41,15 +41,15 @@ BurnProgressSheet::BurnProgressSheet(QWidget *parent)
     layout->addWidget(mBurnProgressIndicator);
     layout->addWidget(mBurnStepField);
     layout->addWidget(buttons);
-    setBurnProgress(BurnProgress());
+    setBurnProgress(JobProgress::of(0, {}, true));
 }
 
-void BurnProgressSheet::setBurnProgress(const BurnProgress &progress)
+void BurnProgressSheet::setBurnProgress(const JobProgress &progress)
 {
     // A range of 0 to 0 is Qt's busy bar.
     mBurnProgressIndicator->setRange(0, progress.indeterminate ? 0 : 100);
-    mBurnProgressIndicator->setValue(progress.percent);
-    mBurnStepField->setText(progress.step);
+    mBurnProgressIndicator->setValue(progress.wholePercent());
+    mBurnStepField->setText(progress.text);
 }
 
 void BurnProgressSheet::setTest(bool test)

@@ -5,7 +5,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-struct BurnProgress;
+struct JobProgress;
 
 // The sheet shown while a disc is burned: the recorder's name, the bar, the
 // step and Stop. Only Stop stops the burn: Escape and the close button do
@@ -22,7 +22,7 @@ public:
     QLabel *mBurnStepField;
     QPushButton *mStopButton;
 
-    void setBurnProgress(const BurnProgress &progress);
+    void setBurnProgress(const JobProgress &progress);
     // A test burn: the sheet says that nothing is written.
     void setTest(bool test);
     QLabel *mTestNotice;

@@ -139,7 +139,7 @@ void KestrinBurner::stopWriting()
 
 void KestrinBurner::burnProgressPanelDidFinish(DRBurnProgressPanel *panel)
 {
-    const DiscJobResult result = panel->job()->result();
+    const JobResult result = panel->job()->result();
     // The panel's burn holds the layout's tracks, and they their reader.
     panel->deleteLater();
     mJob.reset();
@@ -163,7 +163,7 @@ void KestrinBurner::burnWithCdrdao()
     mJob->start();
 }
 
-void KestrinBurner::setBurnProgress(const BurnProgress &progress)
+void KestrinBurner::setBurnProgress(const JobProgress &progress)
 {
     if (mBurnProgressSheet)
         mBurnProgressSheet->setBurnProgress(progress);
@@ -184,7 +184,7 @@ void KestrinBurner::killCdrdao()
     mJob->stop();
 }
 
-void KestrinBurner::burnDone(const DiscJobResult &result)
+void KestrinBurner::burnDone(const JobResult &result)
 {
     if (mBurnProgressSheet)
         mBurnProgressSheet->done(1);
@@ -203,7 +203,7 @@ void KestrinBurner::burnDone(const DiscJobResult &result)
     if (result.succeeded())
         return;
     mBurnFailedSheet = MessageSheet::make(
-        mVCDWindow, QStringLiteral("mBurnFailedSheet"), tr("The disc was not burned."), result.message);
+        mVCDWindow, QStringLiteral("mBurnFailedSheet"), tr("The disc was not burned."), result.reason);
     connect(mBurnFailedSheet, &QDialog::finished, this, &KestrinBurner::burnFailedDidEnd);
     mBurnFailedSheet->open();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "burning/BurnProgress.h"
-#include "platform/DiscJobResult.h"
+#include "platform/JobProgress.h"
+#include "platform/JobResult.h"
 #include "platform/ui/DRBurnProgressPanel.h"
 
 #include <QList>
@@ -82,7 +82,7 @@ public:
 
 signals:
     // Every burn's end, failed and stopped ones included.
-    void burnFinished(const DiscJobResult &result);
+    void burnFinished(const JobResult &result);
     // The writing has ended, however, whether or not its sheet is still up.
     void writingEnded();
     void ejectFinished();
@@ -98,8 +98,8 @@ private:
     void burnWithCdrdao();
     void killCdrdao();
     void ejectDidEnd(const QStringList &failures);
-    void setBurnProgress(const BurnProgress &progress);
-    void burnDone(const DiscJobResult &result);
+    void setBurnProgress(const JobProgress &progress);
+    void burnDone(const JobResult &result);
     void setWritingEnded();
     QString currentProjectFolder();
 

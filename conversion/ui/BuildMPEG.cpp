@@ -293,14 +293,14 @@ void BuildMPEG::startConversion(const QStringList &workList, const QStringList &
     mMPEGProgressSheet->follow(mJob);
     connect(mMPEGProgressSheet, &ConversionProgressSheet::stopClicked, this, &BuildMPEG::buildPanelStop);
     connect(mMPEGProgressSheet, &QDialog::finished, this, &BuildMPEG::buildPanelDidEnd);
-    connect(mJob, &ConversionJob::finished, this, &BuildMPEG::buildPanelDone);
+    connect(mJob, &Job::finished, this, &BuildMPEG::buildPanelDone);
     mMPEGProgressSheet->open();
     mJob->start(workList);
 }
 
-void BuildMPEG::buildPanelDone(const ConversionReport &report)
+void BuildMPEG::buildPanelDone()
 {
-    mReport = report;
+    mReport = mJob->report();
     mReport.addMissing(mLostMovies);
     if (mMPEGProgressSheet)
         mMPEGProgressSheet->done(1);

@@ -68,7 +68,7 @@ signals:
 
 private slots:
     void questionDidEnd(int returnCode);
-    void buildPanelDone(const ConversionReport &report);
+    void buildPanelDone();
     void buildPanelDidEnd(int returnCode);
 
 private:

@@ -74,12 +74,28 @@ void ConversionProgressSheet::reject()
 
 void ConversionProgressSheet::follow(const ConversionJob *job)
 {
-    connect(job, &ConversionJob::audioMovieChanged, mCurrentMovieAudioField, &QLabel::setText);
-    connect(job, &ConversionJob::videoMovieChanged, mCurrentMovieVideoField, &QLabel::setText);
-    connect(job, &ConversionJob::combineMovieChanged, this, &ConversionProgressSheet::showCombining);
-    connect(job, &ConversionJob::extractAudioProgressChanged, mExtractAudioProgress, &QProgressBar::setValue);
-    connect(job, &ConversionJob::convertAudioProgressChanged, mConvertAudioProgress, &QProgressBar::setValue);
-    connect(job, &ConversionJob::convertVideoProgressChanged, mConvertVideoProgress, &QProgressBar::setValue);
+    connect(job, &Job::progressChanged, this, &ConversionProgressSheet::showProgress);
+}
+
+// Each step shows its worker's movie and its own bar.
+void ConversionProgressSheet::showProgress(const JobProgress &progress)
+{
+    switch (progress.step) {
+    case ConversionJob::SoundExport:
+        mCurrentMovieAudioField->setText(progress.subStep);
+        mExtractAudioProgress->setValue(progress.wholePercent());
+        break;
+    case ConversionJob::SoundEncoding:
+        mConvertAudioProgress->setValue(progress.wholePercent());
+        break;
+    case ConversionJob::PictureEncoding:
+        mCurrentMovieVideoField->setText(progress.subStep);
+        mConvertVideoProgress->setValue(progress.wholePercent());
+        break;
+    case ConversionJob::Multiplexing:
+        showCombining(progress.subStep);
+        break;
+    }
 }
 
 // mplex says nothing about its progress: the bar is busy while it runs.

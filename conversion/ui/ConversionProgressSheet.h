@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class ConversionJob;
+struct JobProgress;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -37,5 +38,6 @@ signals:
     void stopClicked();
 
 private:
+    void showProgress(const JobProgress &progress);
     void showCombining(const QString &name);
 };

@@ -310,9 +310,9 @@ void MediaDrop::startSearch(TreeNode *group)
     connect(key, &FolderSearch::found, this, [this, key](const FolderSearch::Batch &batch) { addFound(key, batch); });
     connect(key, &FolderSearch::nameNotUtf8, this, [this](const QByteArray &path) { mNamesNotUtf8 << path; });
     connect(key, &FolderSearch::finished, this, [this, key] { searchEnded(key); });
-    connect(key, &FolderSearch::folderBegun, this, [this](const QString &path) {
+    connect(key, &Job::progressChanged, this, [this](const JobProgress &progress) {
         if (mSearchSheet)
-            mSearchSheet->showFolder(path);
+            mSearchSheet->showFolder(progress.subStep);
     });
     mSearches.push_back({ std::move(search), { { 0, group } } });
     FolderSearch *started = mSearches.back().search.get();

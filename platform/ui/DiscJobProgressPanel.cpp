@@ -75,22 +75,22 @@ void DiscJobProgressPanel::reject()
         stopOrClose();
 }
 
-void DiscJobProgressPanel::showProgress(double percent, const QString &status)
+void DiscJobProgressPanel::showProgress(const JobProgress &progress)
 {
     if (mFinished)
         return;
-    mBar->setValue(int(std::lround(percent * kBarSteps / 100.0)));
-    const QString step = mVerbose && !status.isEmpty() ? status : mWorkingText;
-    mStatusLabel->setText(tr("%1 (%2 %)").arg(step).arg(int(percent)));
+    mBar->setValue(int(std::lround(progress.percent * kBarSteps / 100.0)));
+    const QString step = mVerbose && !progress.text.isEmpty() ? progress.text : mWorkingText;
+    mStatusLabel->setText(tr("%1 (%2 %)").arg(step).arg(progress.wholePercent()));
 }
 
-void DiscJobProgressPanel::showOutcome(const DiscJobResult &result)
+void DiscJobProgressPanel::showOutcome(const JobResult &result)
 {
     mFinished = true;
     mResult = result;
     if (result.succeeded())
         mBar->setValue(kBarSteps);
-    QString text = result.message;
+    QString text = result.reason;
     if (text.isEmpty())
         text = result.succeeded() ? tr("Done.") : tr("The job failed.");
     mStatusLabel->setText(text);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/DiscJobResult.h"
+#include "platform/JobProgress.h"
+#include "platform/JobResult.h"
 
 #include <QDialog>
 
@@ -45,8 +46,8 @@ protected:
     virtual void finishJob() = 0;
 
 private:
-    void showProgress(double percent, const QString &status);
-    void showOutcome(const DiscJobResult &result);
+    void showProgress(const JobProgress &progress);
+    void showOutcome(const JobResult &result);
     void stopOrClose();
 
     DiscJob *mJob = nullptr;
@@ -57,5 +58,5 @@ private:
     bool mVerbose = false;
     bool mStoppable = true;
     bool mFinished = false;
-    DiscJobResult mResult;
+    JobResult mResult;
 };

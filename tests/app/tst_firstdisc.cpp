@@ -143,7 +143,7 @@ class TestFirstDisc : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(mApp->burner->burnProgressPanel(), 180000);
         DRBurnProgressPanel *progress = mApp->burner->burnProgressPanel();
         QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished(), 60000);
-        QVERIFY2(progress->job()->result().succeeded(), qPrintable(progress->job()->result().message));
+        QVERIFY2(progress->job()->result().succeeded(), qPrintable(progress->job()->result().reason));
         progress->reject();
     }
 

@@ -1,5 +1,6 @@
 #include "authoring/ImageJob.h"
 #include "common/Fixtures.h"
+#include "common/JobWatch.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
 #include "media/SimpleTreeNode.h"
@@ -78,9 +79,12 @@ private slots:
         QVERIFY(project.addFile(mpeg, QStringLiteral("K.mpg")));
 
         ImageJob job(project.tree(), project.settings());
-        QSignalSpy steps(&job, &ImageJob::stepChanged);
-        QSignalSpy scan(&job, &ImageJob::scanProgressChanged);
-        QSignalSpy write(&job, &ImageJob::writeProgressChanged);
+        QStringList steps;
+        JobWatch::onText(job, [&](const QString &text) { steps << text; });
+        QList<int> scan;
+        JobWatch::onPercent(job, ImageJob::Scan, [&](int percent) { scan << percent; });
+        QList<int> write;
+        JobWatch::onPercent(job, ImageJob::Write, [&](int percent) { write << percent; });
         const ImageReport report = job.run(ImageJob::mediaList(project.tree()));
         QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
 
@@ -95,8 +99,10 @@ private slots:
         QCOMPARE(info.endLists, 1);
 
         QCOMPARE(steps.size(), 3);
-        QCOMPARE(scan.last().first().toInt(), 100);
-        QCOMPARE(write.last().first().toInt(), 100);
+        QVERIFY(!scan.isEmpty());
+        QCOMPARE(scan.last(), 100);
+        QVERIFY(!write.isEmpty());
+        QCOMPARE(write.last(), 100);
     }
 
     // The window may replace the tree while the worker builds (a folder
@@ -269,8 +275,8 @@ private slots:
 
         ImageJob job(project.tree(), project.settings());
         // On the worker, so Stop comes while the first movie is scanned.
-        connect(
-            &job, &ImageJob::scanProgressChanged, &job, [&job](int) { job.stop(); }, Qt::DirectConnection);
+        JobWatch::onPercent(
+            job, ImageJob::Scan, [&job](int) { job.stop(); }, Qt::DirectConnection);
         const ImageReport report = job.run(ImageJob::mediaList(project.tree()));
         QCOMPARE(report.outcome, ImageReport::Outcome::Stopped);
         QVERIFY(markerIn(project));

@@ -46,8 +46,8 @@ void TestBurnChain::convertImageBurnToDiscImageFile()
     auto burn = std::make_shared<DRBurn>(DRDevice::discImageFileDevice());
     burn->setImageFile(output.filePath(QStringLiteral("disc.bin")));
     BurnJob job(project.folder(), burn, false);
-    const DiscJobResult burned = job.run();
-    QVERIFY2(burned.succeeded(), qPrintable(burned.message));
+    const JobResult burned = job.run();
+    QVERIFY2(burned.succeeded(), qPrintable(burned.reason));
 
     const VcdInfo disc = VcdInfo::readCueImage(output.filePath(QStringLiteral("disc.cue")));
     QVERIFY2(disc.read, qPrintable(disc.output));

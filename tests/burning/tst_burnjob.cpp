@@ -212,11 +212,11 @@ void TestBurnJob::burnsToImageFileThroughTheLayer()
     QCOMPARE(job.layout()->size(), 3);
 
     QSignalSpy progress(&job, &BurnJob::progressChanged);
-    const DiscJobResult result = job.run();
-    QVERIFY2(result.succeeded(), qPrintable(result.message));
+    const JobResult result = job.run();
+    QVERIFY2(result.succeeded(), qPrintable(result.reason));
     QVERIFY(!job.layout().has_value());
     QVERIFY(!progress.isEmpty());
-    QCOMPARE(progress.last().at(0).value<BurnProgress>().percent, 100);
+    QCOMPARE(progress.last().at(0).value<JobProgress>().wholePercent(), 100);
     // The layer's burn setup: no verification, session at once.
     QCOMPARE(burn->properties().value(DRBurnStrategyKey).toString(), DRBurnStrategyCDSAO);
     QCOMPARE(burn->properties().value(DRBurnVerifyDiscKey).toBool(), false);
@@ -237,9 +237,9 @@ void TestBurnJob::imageFileRecorderNeedsALayout()
 
     BurnJob job(project.path(), burn, false);
     QCOMPARE(job.engine(), BurnEngine::None);
-    const DiscJobResult result = job.run();
+    const JobResult result = job.run();
     QVERIFY(!result.succeeded());
-    QVERIFY2(result.message.contains(QLatin1String("TRACK AUDIO")), qPrintable(result.message));
+    QVERIFY2(result.reason.contains(QLatin1String("TRACK AUDIO")), qPrintable(result.reason));
     QVERIFY(!QFileInfo::exists(project.filePath(QStringLiteral("disc.bin"))));
 }
 
@@ -251,12 +251,12 @@ void TestBurnJob::cdrdaoReportsItsOwnLastLine()
     QVERIFY(!job.layout().has_value());
 
     QSignalSpy progress(&job, &BurnJob::progressChanged);
-    const DiscJobResult result = job.run();
+    const JobResult result = job.run();
     QCOMPARE(job.deviceString(), kNoRecorder);
     QVERIFY(!result.succeeded());
-    QCOMPARE(result.message, QStringLiteral("ERROR: Cannot setup device %1.").arg(kNoRecorder));
+    QCOMPARE(result.reason, QStringLiteral("ERROR: Cannot setup device %1.").arg(kNoRecorder));
     QVERIFY(!progress.isEmpty());
-    QCOMPARE(progress.last().at(0).value<BurnProgress>().step, QStringLiteral("Preparing to burn."));
+    QCOMPARE(progress.last().at(0).value<JobProgress>().text, QStringLiteral("Preparing to burn."));
 }
 
 // A recorder known by a registry path makes cdrdao's device from the list
@@ -275,7 +275,7 @@ void TestBurnJob::theRecordersAreLookedUpOnTheWorker()
     });
     QVERIFY(job.deviceString().isEmpty());
 
-    const DiscJobResult result = job.run();
+    const JobResult result = job.run();
     QVERIFY(!result.succeeded());
     QCOMPARE(askedOn->size(), 1);
     QVERIFY(askedOn->first() != QThread::currentThread());
@@ -354,9 +354,9 @@ void TestBurnJob::realCdrdaoTakesTheOptions()
     burn->setTest(test);
     BurnJob job(mImageFolder.path(), burn, true);
     QCOMPARE(job.engine(), BurnEngine::Cdrdao);
-    const DiscJobResult result = job.run();
+    const JobResult result = job.run();
     QVERIFY(!result.succeeded());
-    QCOMPARE(result.message, QStringLiteral("ERROR: Cannot setup device %1.").arg(kNoRecorder));
+    QCOMPARE(result.reason, QStringLiteral("ERROR: Cannot setup device %1.").arg(kNoRecorder));
 }
 
 void TestBurnJob::aTestBurnSucceedsOnCdrdaosSimulationLine_data()

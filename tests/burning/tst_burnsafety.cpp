@@ -73,8 +73,8 @@ private slots:
 
         cdrdao.release();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        const DiscJobResult result = finished.first().at(0).value<DiscJobResult>();
-        QVERIFY2(result.succeeded(), qPrintable(result.message));
+        const JobResult result = finished.first().at(0).value<JobResult>();
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
         QCOMPARE(cdrdao.log(), QString());
     }
 
@@ -94,7 +94,7 @@ private slots:
             QVERIFY(panel->findChild<QPushButton *>()->isEnabled());
         }
         QTRY_VERIFY_WITH_TIMEOUT(panel->isFinished(), 60000);
-        QVERIFY2(panel->job()->result().succeeded(), qPrintable(panel->job()->result().message));
+        QVERIFY2(panel->job()->result().succeeded(), qPrintable(panel->job()->result().reason));
         // Once it has ended, Escape closes it.
         QSignalSpy finished(burner(), &KestrinBurner::burnFinished);
         QTest::keyClick(panel, Qt::Key_Escape);
@@ -162,9 +162,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cdrdao.started(), 30000);
         job.stop();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 120000);
-        const DiscJobResult result = job.result();
-        QCOMPARE(result.outcome, DiscJobResult::Outcome::Stopped);
-        QCOMPARE(result.message, QStringLiteral("ERROR: Writing aborted by the user."));
+        const JobResult result = job.result();
+        QCOMPARE(result.outcome, JobResult::Outcome::Stopped);
+        QCOMPARE(result.reason, QStringLiteral("ERROR: Writing aborted by the user."));
         QCOMPARE(cdrdao.log(), QStringLiteral("QUIT\n"));
     }
 

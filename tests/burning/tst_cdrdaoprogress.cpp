@@ -8,11 +8,11 @@
 
 Q_DECLARE_METATYPE(CdrdaoProgress::Step)
 
-char *toString(const BurnProgress &progress)
+char *toString(const JobProgress &progress)
 {
     const QString text = QStringLiteral("%1 percent, %2, \"%3\"")
                              .arg(progress.percent)
-                             .arg(progress.indeterminate ? "indeterminate" : "determinate", progress.step);
+                             .arg(progress.indeterminate ? "indeterminate" : "determinate", progress.text);
     return qstrdup(qPrintable(text));
 }
 
@@ -32,8 +32,8 @@ private slots:
 private:
     struct Replay
     {
-        QList<BurnProgress> updates;
-        DiscJobResult result;
+        QList<JobProgress> updates;
+        JobResult result;
     };
     Replay replay(const QByteArray &recorded);
 
@@ -62,14 +62,13 @@ const QByteArray kWriting = "Wrote 10 of 400 MB (Buffers 100%  96%).\r"
                             "Flushing cache...\n";
 const QByteArray kSuccess = "Writing finished successfully.\n";
 
-BurnProgress writing(int percent)
+JobProgress writing(int percent)
 {
-    return { percent, false, QStringLiteral("Writing disc.") };
+    return JobProgress::of(percent, QStringLiteral("Writing disc."));
 }
 
-const BurnProgress kPreparing { 0, true, QStringLiteral("Preparing to burn.") };
-const BurnProgress kFinishing { 100, true, QStringLiteral("Finishing up.") };
-
+const JobProgress kPreparing = JobProgress::of(0, QStringLiteral("Preparing to burn."), true);
+const JobProgress kFinishing = JobProgress::of(100, QStringLiteral("Finishing up."), true);
 }
 
 TestCdrdaoProgress::Replay TestCdrdaoProgress::replay(const QByteArray &recorded)
@@ -83,7 +82,7 @@ TestCdrdaoProgress::Replay TestCdrdaoProgress::replay(const QByteArray &recorded
     const std::atomic_bool stop = false;
     Replay replay;
     replay.result
-        = CdrdaoBurn::follow(cat, stop, [&](const BurnProgress &progress) { replay.updates.append(progress); });
+        = CdrdaoBurn::follow(cat, stop, [&](const JobProgress &progress) { replay.updates.append(progress); });
     return replay;
 }
 
@@ -143,7 +142,7 @@ void TestCdrdaoProgress::cancelledStepStays()
     progress.cancel();
     progress.addLine(QStringLiteral("Wrote 400 of 400 MB"));
     QCOMPARE(progress.step(), CdrdaoProgress::Step::Cancelling);
-    QCOMPARE(progress.progress().step, QStringLiteral("Cancelling burn."));
+    QCOMPARE(progress.progress().text, QStringLiteral("Cancelling burn."));
     QVERIFY(!progress.isDeterminate());
     QVERIFY(!progress.finishedSuccessfully());
 }
@@ -174,12 +173,12 @@ void TestCdrdaoProgress::recordedBurn()
 
     const Replay burn = replay(recorded);
     QCOMPARE(burn.result.succeeded(), succeeded);
-    QCOMPARE(burn.result.message, message);
+    QCOMPARE(burn.result.reason, message);
     QVERIFY(!burn.updates.isEmpty());
     QCOMPARE(burn.updates.first(), kPreparing);
     if (recorded.contains("Wrote ")) {
         // Every stage, in order, each shown once.
-        const QList<BurnProgress> expected { kPreparing, writing(2), writing(99), kFinishing };
+        const QList<JobProgress> expected { kPreparing, writing(2), writing(99), kFinishing };
         QCOMPARE(burn.updates, expected);
     }
 }

@@ -128,7 +128,7 @@ void TestKestrinBurner::burnCommandWritesTheImageFileThroughTheLayer()
     QVERIFY(panel);
     QVERIFY(panel->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(panel->isFinished(), 60000);
-    QVERIFY2(panel->job()->result().succeeded(), qPrintable(panel->job()->result().message));
+    QVERIFY2(panel->job()->result().succeeded(), qPrintable(panel->job()->result().reason));
     // The layer's sheet tells how it ended until the user closes it.
     QVERIFY(burner()->isBurning());
     panel->reject();
@@ -182,7 +182,7 @@ void TestKestrinBurner::stopShowsCancellingThenTheFailureSheet()
     QVERIFY(!sheet->mStopButton->isEnabled());
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-    QVERIFY(!finished.first().at(0).value<DiscJobResult>().succeeded());
+    QVERIFY(!finished.first().at(0).value<JobResult>().succeeded());
     QVERIFY(burner()->burnFailedSheet());
     QVERIFY(!burner()->burnFailedReason().isEmpty());
 }

@@ -24,7 +24,7 @@ private slots:
 private:
     std::shared_ptr<TestDoubleRecorder> recorderWithDiscNotReadyFor(int asks, std::chrono::milliseconds limit);
     std::unique_ptr<BurnSession> burnSessionOn(const std::shared_ptr<TestDoubleRecorder> &recorder);
-    DiscJobResult finish(BurnSession &session);
+    JobResult finish(BurnSession &session);
 
     std::shared_ptr<NumberedSectorProducer> mProducer = std::make_shared<NumberedSectorProducer>();
 };
@@ -45,12 +45,12 @@ std::unique_ptr<BurnSession> TestRecorderDiscWait::burnSessionOn(const std::shar
         std::make_shared<DRBurn>(recorder), NumberedSectorProducer::rawLayout(mProducer, { { 1, 150, 300 } }));
 }
 
-DiscJobResult TestRecorderDiscWait::finish(BurnSession &session)
+JobResult TestRecorderDiscWait::finish(BurnSession &session)
 {
     QSignalSpy finished(&session, &DiscJob::finished);
     if (!finished.wait(120000))
-        return DiscJobResult::failure(QStringLiteral("the burn did not finish"));
-    return finished.first().first().value<DiscJobResult>();
+        return JobResult::failure(QStringLiteral("the burn did not finish"));
+    return finished.first().first().value<JobResult>();
 }
 
 // The double writes nothing and says its name once it is past the wait.
@@ -59,8 +59,8 @@ void TestRecorderDiscWait::theBurnGoesOnOnceTheDiscIsReady_testDoubleRecorder()
     auto recorder = recorderWithDiscNotReadyFor(3, 60s);
     std::unique_ptr<BurnSession> session = burnSessionOn(recorder);
     session->start();
-    const DiscJobResult result = finish(*session);
-    QCOMPARE(result.message, QStringLiteral("Stand-in CD-RW"));
+    const JobResult result = finish(*session);
+    QCOMPARE(result.reason, QStringLiteral("Stand-in CD-RW"));
     QCOMPARE(recorder->discAsks.load(), 4);
 }
 
@@ -69,9 +69,9 @@ void TestRecorderDiscWait::aDiscThatNeverGetsReadyEndsTheBurnWithAMessage_testDo
     auto recorder = recorderWithDiscNotReadyFor(-1, 2s);
     std::unique_ptr<BurnSession> session = burnSessionOn(recorder);
     session->start();
-    const DiscJobResult result = finish(*session);
-    QCOMPARE(result.outcome, DiscJobResult::Outcome::Failed);
-    QCOMPARE(result.message,
+    const JobResult result = finish(*session);
+    QCOMPARE(result.outcome, JobResult::Outcome::Failed);
+    QCOMPARE(result.reason,
         QStringLiteral("The recorder Stand-in CD-RW did not get its disc ready within 2 seconds. "
                        "Check that a disc is in it and its tray is closed, then try again."));
     QVERIFY(recorder->discAsks > 1);
@@ -90,9 +90,9 @@ void TestRecorderDiscWait::stopEndsTheWaitForTheDiscAtOnce_testDoubleRecorder()
     session->stop();
     const int asksAtStop = recorder->discAsks;
     QVERIFY(finished.wait(60000));
-    const auto result = finished.first().first().value<DiscJobResult>();
-    QCOMPARE(result.outcome, DiscJobResult::Outcome::Stopped);
-    QCOMPARE(result.message,
+    const auto result = finished.first().first().value<JobResult>();
+    QCOMPARE(result.outcome, JobResult::Outcome::Stopped);
+    QCOMPARE(result.reason,
         QStringLiteral("The burn was stopped while the recorder Stand-in CD-RW was reading its disc; "
                        "nothing was written."));
     QVERIFY(recorder->discAsks <= asksAtStop + 1);

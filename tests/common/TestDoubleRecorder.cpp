@@ -32,19 +32,19 @@ QString TestDoubleRecorder::ejectMedia()
     return ejectFailure;
 }
 
-DiscJobResult TestDoubleRecorder::writeTracks(const DRBurn &, const QList<TrackFeeder *> &, JobMonitor &monitor)
+JobResult TestDoubleRecorder::writeTracks(const DRBurn &, const QList<TrackFeeder *> &, JobMonitor &monitor)
 {
     const auto knowsItsDisc = [this] { return ++discAsks > notReadyAsks && notReadyAsks >= 0; };
-    if (std::optional<DiscJobResult> ended = RecorderMediaWait(mName, discWaitLimit).forDisc(knowsItsDisc, &monitor))
+    if (std::optional<JobResult> ended = RecorderMediaWait(mName, discWaitLimit).forDisc(knowsItsDisc, &monitor))
         return *ended;
-    return DiscJobResult::failure(mName);
+    return JobResult::failure(mName);
 }
 
-DiscJobResult TestDoubleRecorder::eraseMedia(const DRErase &erase, JobMonitor &)
+JobResult TestDoubleRecorder::eraseMedia(const DRErase &erase, JobMonitor &)
 {
     erasedQuickly = erase.isQuick() ? 1 : 0;
     ++erases;
     while (!release)
         QThread::msleep(10);
-    return DiscJobResult::success(QStringLiteral("erased"));
+    return JobResult::success(QStringLiteral("erased"));
 }

@@ -30,8 +30,8 @@ public:
     QList<int> writeSpeeds() override { return speeds; }
     bool canWriteRawMode2() const override { return false; }
     QString refusalForBurn(const DRBurn &, const QList<TrackFeeder *> &) const override { return burnRefusal; }
-    DiscJobResult writeTracks(const DRBurn &, const QList<TrackFeeder *> &, JobMonitor &) override;
-    DiscJobResult eraseMedia(const DRErase &erase, JobMonitor &) override;
+    JobResult writeTracks(const DRBurn &, const QList<TrackFeeder *> &, JobMonitor &) override;
+    JobResult eraseMedia(const DRErase &erase, JobMonitor &) override;
 
     QList<int> speeds;
     QString ejectFailure;

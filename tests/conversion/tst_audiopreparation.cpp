@@ -115,13 +115,14 @@ private slots:
         const MovieFiles files = MovieFiles::forMovie(movie, awkwardProject(root), true);
         const WorkFolder work(awkwardProject(root));
         ProgressLog extraction;
-        QCOMPARE(AudioPreparation::extractAudio(movie, files, extraction.hook()).status, StepResult::Status::Done);
+        QCOMPARE(
+            AudioPreparation::extractAudio(movie, files, extraction.hook()).outcome, StepResult::Outcome::Succeeded);
         QVERIFY(QFileInfo(files.wav).size() > 44);
         QCOMPARE(extraction.percents.last(), 100);
 
         ProgressLog encoding;
         const StepResult encoded = AudioPreparation::convertAudio(files, encoding.hook());
-        QVERIFY2(encoded.status == StepResult::Status::Done, qPrintable(encoded.error + encoded.output));
+        QVERIFY2(encoded.outcome == StepResult::Outcome::Succeeded, qPrintable(encoded.reason + encoded.output));
         QVERIFY(!QFile::exists(files.wav));
         verifyVcdAudio(files.mp2);
         QVERIFY(encoding.percents.size() > 1);
@@ -142,8 +143,8 @@ private slots:
         QTemporaryDir project;
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);
         const WorkFolder work(project.path());
-        QCOMPARE(AudioPreparation::extractAudio(movie, files, {}).status, StepResult::Status::NoSound);
-        QCOMPARE(AudioPreparation::convertAudio(files, {}).status, StepResult::Status::NoSound);
+        QCOMPARE(AudioPreparation::extractAudio(movie, files, {}).outcome, StepResult::Outcome::NoSound);
+        QCOMPARE(AudioPreparation::convertAudio(files, {}).outcome, StepResult::Outcome::NoSound);
         QVERIFY(QDir(work.path()).isEmpty());
     }
 
@@ -155,11 +156,11 @@ private slots:
         const QString movie = Fixtures::h264AacMov();
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);
         const WorkFolder work(project.path());
-        QCOMPARE(AudioPreparation::extractAudio(movie, files, {}).status, StepResult::Status::Done);
+        QCOMPARE(AudioPreparation::extractAudio(movie, files, {}).outcome, StepResult::Outcome::Succeeded);
         const qint64 wavSize = QFileInfo(files.wav).size();
         ProgressLog encoding;
         encoding.stopAt = 0;
-        QCOMPARE(AudioPreparation::convertAudio(files, encoding.hook()).status, StepResult::Status::Stopped);
+        QCOMPARE(AudioPreparation::convertAudio(files, encoding.hook()).outcome, StepResult::Outcome::Stopped);
         QCOMPARE(encoding.percents.size(), 1);
         QVERIFY(!QFile::exists(files.wav));
         // One block of a 2 s WAV is far less than its whole sound.
@@ -180,8 +181,8 @@ private slots:
         wav.write(QByteArray(10000, 'x'));
         wav.close();
         const StepResult result = AudioPreparation::convertAudio(files, {});
-        QCOMPARE(result.status, StepResult::Status::Failed);
-        QVERIFY(result.error.contains(QStringLiteral("mp2enc")));
+        QCOMPARE(result.outcome, StepResult::Outcome::Failed);
+        QVERIFY(result.reason.contains(QStringLiteral("mp2enc")));
         QVERIFY(!result.output.isEmpty());
         QVERIFY(QDir(work.path()).isEmpty());
     }
@@ -194,7 +195,8 @@ private slots:
         const MovieFiles files = MovieFiles::forMovie(movie, awkwardProject(root), true);
         const WorkFolder work(awkwardProject(root));
         ProgressLog extraction;
-        QCOMPARE(AudioPreparation::extractMPEGAudio(movie, files, extraction.hook()).status, StepResult::Status::Done);
+        QCOMPARE(AudioPreparation::extractMPEGAudio(movie, files, extraction.hook()).outcome,
+            StepResult::Outcome::Succeeded);
         verifyVcdAudio(files.mp2);
         QVERIFY(!extraction.percents.isEmpty());
         QCOMPARE(extraction.percents.last(), 100);
@@ -218,7 +220,7 @@ private slots:
         const QString movie = Fixtures::colourPhasesMpg();
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);
         const WorkFolder work(project.path());
-        QCOMPARE(AudioPreparation::extractMPEGAudio(movie, files, {}).status, StepResult::Status::NoSound);
+        QCOMPARE(AudioPreparation::extractMPEGAudio(movie, files, {}).outcome, StepResult::Outcome::NoSound);
         QVERIFY(QDir(work.path()).isEmpty());
     }
 

@@ -282,7 +282,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.burner->burnProgressPanel(), kConversionTimeoutMs);
         DRBurnProgressPanel *panel = app.burner->burnProgressPanel();
         QTRY_VERIFY_WITH_TIMEOUT(panel->isFinished(), kConversionTimeoutMs);
-        QVERIFY2(panel->job()->result().succeeded(), qPrintable(panel->job()->result().message));
+        QVERIFY2(panel->job()->result().succeeded(), qPrintable(panel->job()->result().reason));
         panel->reject();
         QCOMPARE(burned.size(), 1);
         const VcdInfo disc = VcdInfo::readCueImage(cue);

@@ -1,5 +1,6 @@
 #include "authoring/ImageJob.h"
 #include "common/Fixtures.h"
+#include "common/JobWatch.h"
 #include "common/TestFiles.h"
 #include "common/TestProject.h"
 #include "conversion/ConversionJob.h"
@@ -113,9 +114,12 @@ private slots:
         TestFiles::markMPEGsStale(project);
         ConversionJob job(project, discSettings(vcd, pal));
         QSignalSpy finished(&job, &ConversionJob::finished);
-        QSignalSpy audioMovies(&job, &ConversionJob::audioMovieChanged);
-        QSignalSpy combined(&job, &ConversionJob::combineMovieChanged);
-        QSignalSpy videoProgress(&job, &ConversionJob::convertVideoProgressChanged);
+        QStringList audioMovies;
+        JobWatch::onSubStep(job, ConversionJob::SoundExport, [&](const QString &name) { audioMovies << name; });
+        QStringList combined;
+        JobWatch::onSubStep(job, ConversionJob::Multiplexing, [&](const QString &name) { combined << name; });
+        int videoProgress = 0;
+        JobWatch::onPercent(job, ConversionJob::PictureEncoding, [&](int) { ++videoProgress; });
 
         const ConversionReport report = job.run({ Fixtures::h264AacMov() });
         QVERIFY2(report.succeeded(), qPrintable(report.failureText()));
@@ -131,9 +135,9 @@ private slots:
         QCOMPARE(filesIn(project), QStringList { QStringLiteral("h264_aac.mpg") });
         QVERIFY(!linksLeft());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 200);
-        QVERIFY(audioMovies.contains(QVariantList { QStringLiteral("h264_aac.mov") }));
-        QVERIFY(combined.contains(QVariantList { QStringLiteral("h264_aac.mov") }));
-        QVERIFY(videoProgress.size() > 3);
+        QVERIFY(audioMovies.contains(QStringLiteral("h264_aac.mov")));
+        QVERIFY(combined.contains(QStringLiteral("h264_aac.mov")));
+        QVERIFY(videoProgress > 3);
         QVERIFY(!job.isRunning());
     }
 
@@ -297,14 +301,14 @@ private slots:
         ConversionJob job(project.path(), vcdNTSC());
         bool secondSoundReady = false;
         if (when == QLatin1String("sound"))
-            connect(&job, &ConversionJob::extractAudioProgressChanged, &job, &ConversionJob::stop);
+            JobWatch::onPercent(job, ConversionJob::SoundExport, [&job](int) { job.stop(); });
         else if (when == QLatin1String("picture"))
-            connect(&job, &ConversionJob::convertVideoProgressChanged, &job, [&job](int percent) {
+            JobWatch::onPercent(job, ConversionJob::PictureEncoding, [&job](int percent) {
                 if (percent >= 5)
                     job.stop();
             });
         else
-            connect(&job, &ConversionJob::audioMovieChanged, &job, [&](const QString &name) {
+            JobWatch::onSubStep(job, ConversionJob::SoundExport, [&](const QString &name) {
                 if (name.isEmpty()) {
                     secondSoundReady
                         = QFileInfo(project.filePath(QStringLiteral("Kestrin.work/second.mp2"))).size() > 0;
@@ -312,7 +316,7 @@ private slots:
                 }
             });
         const ConversionReport report = job.run({ first, second });
-        QVERIFY(report.stopped);
+        QVERIFY(report.stopped());
         QVERIFY(report.converted.isEmpty());
         QCOMPARE(filesIn(project.path()),
             QStringList({ QStringLiteral("Kestrin.invalidmpegs"), QStringLiteral("first.mpg") }));
@@ -366,7 +370,7 @@ private slots:
         ConversionJob job(project.path(), vcdNTSC());
         const ConversionReport report = job.run({ notAMovie, soundOnly, good });
         QVERIFY(!report.succeeded());
-        QVERIFY(!report.stopped);
+        QVERIFY(!report.stopped());
         QCOMPARE(report.converted, QStringList { good });
         QCOMPARE(report.failures.size(), 2);
         QCOMPARE(report.failures[0].movie, notAMovie);

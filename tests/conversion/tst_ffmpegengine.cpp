@@ -2,6 +2,7 @@
 #include "common/BatchRun.h"
 #include "common/FailingDisk.h"
 #include "common/Fixtures.h"
+#include "common/JobWatch.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
 #include "conversion/ConversionJob.h"
@@ -177,12 +178,12 @@ private slots:
     {
         FfmpegProject project(Fixtures::pal25Mp4(10), false, true, false);
         ConversionJob job(project.project.folder(), ConversionSettings::fromModel(project.project.settings()));
-        connect(&job, &ConversionJob::convertVideoProgressChanged, &job, [&job](int percent) {
+        JobWatch::onPercent(job, ConversionJob::PictureEncoding, [&job](int percent) {
             if (percent >= 20)
                 job.stop();
         });
         const ConversionReport report = job.run(ImageJob::mediaList(project.project.tree()));
-        QVERIFY(report.stopped);
+        QVERIFY(report.stopped());
         QVERIFY(report.converted.isEmpty());
         QCOMPARE(filesIn(project.project.folder()),
             QStringList({ QStringLiteral("Kestrin.settings"), QStringLiteral("Kestrin.tree") }));
@@ -231,15 +232,15 @@ private slots:
         FfmpegProject project(Fixtures::plainColourMp4(QStringLiteral("black")), false, true, false);
         QVERIFY(project.addOlderConversion());
         ConversionJob job(project.project.folder(), ConversionSettings::fromModel(project.project.settings()));
-        connect(
-            &job, &ConversionJob::combineMovieChanged, &job,
+        JobWatch::onSubStep(
+            job, ConversionJob::Multiplexing,
             [&job](const QString &name) {
                 if (!name.isEmpty())
                     job.stop();
             },
             Qt::DirectConnection);
         const ConversionReport report = job.run(ImageJob::mediaList(project.project.tree()));
-        QVERIFY(report.stopped);
+        QVERIFY(report.stopped());
         QCOMPARE(filesIn(project.project.folder()),
             QStringList({ QStringLiteral("Kestrin.settings"), QStringLiteral("Kestrin.tree"),
                 QFileInfo(project.movieFile(QStringLiteral(".mpg"))).fileName() }));

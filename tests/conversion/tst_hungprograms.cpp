@@ -66,7 +66,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hung.started(), 120000);
         job.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!job.isRunning(), kEndsWithinMs);
-        QVERIFY(job.report().stopped);
+        QVERIFY(job.report().stopped());
         QVERIFY(!hung.running());
         QVERIFY(!QFile::exists(QDir(project.path()).filePath(MovieFiles::baseName(movie) + QStringLiteral(".mpg"))));
     }
@@ -111,7 +111,7 @@ private slots:
         });
         stop = true;
         QTRY_VERIFY_WITH_TIMEOUT(ended.load(), kEndsWithinMs);
-        QCOMPARE(result.status, StepResult::Status::Stopped);
+        QCOMPARE(result.outcome, StepResult::Outcome::Stopped);
     }
 
     // The batch command told to end (the session ends) while the encoder

@@ -86,8 +86,8 @@ private slots:
         QVERIFY(TestFiles::write(files.mpg, QByteArray("an older conversion")));
         const std::atomic_bool stop = false;
         const StepResult result = Multiplexer::combine(files, 1, &stop);
-        QCOMPARE(result.status, StepResult::Status::Failed);
-        QVERIFY(result.error.contains(QStringLiteral("clip.mpg")));
+        QCOMPARE(result.outcome, StepResult::Outcome::Failed);
+        QVERIFY(result.reason.contains(QStringLiteral("clip.mpg")));
         QVERIFY(!result.output.isEmpty());
         QVERIFY(QDir(work.path()).isEmpty());
         QCOMPARE(TestFiles::read(files.mpg), QByteArray("an older conversion"));
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(TestFiles::write(files.mp2, QByteArray(20000, 'a')));
         QVERIFY(TestFiles::write(files.mpg, QByteArray("an older conversion")));
         const std::atomic_bool stop = true;
-        QCOMPARE(Multiplexer::combine(files, 4, &stop).status, StepResult::Status::Stopped);
+        QCOMPARE(Multiplexer::combine(files, 4, &stop).outcome, StepResult::Outcome::Stopped);
         QVERIFY(QDir(work.path()).isEmpty());
         QCOMPARE(TestFiles::read(files.mpg), QByteArray("an older conversion"));
     }

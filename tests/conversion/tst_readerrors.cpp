@@ -157,8 +157,8 @@ private slots:
         const MovieFiles files = MovieFiles::forMovie(movie, project.path(), true);
         const WorkFolder work(project.path());
         const StepResult result = AudioPreparation::extractAudio(movie, files, {});
-        QCOMPARE(result.status, StepResult::Status::Failed);
-        QVERIFY2(result.error.contains(QStringLiteral("decoded")), qPrintable(result.error));
+        QCOMPARE(result.outcome, StepResult::Outcome::Failed);
+        QVERIFY2(result.reason.contains(QStringLiteral("decoded")), qPrintable(result.reason));
         QVERIFY(!QFile::exists(files.wav));
     }
 };

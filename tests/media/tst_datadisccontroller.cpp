@@ -199,7 +199,7 @@ private slots:
 
         DRBurnProgressPanel *progress = dataDisc()->progressPanel();
         QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished(), 30000);
-        QVERIFY2(progress->job()->result().succeeded(), qPrintable(progress->job()->result().message));
+        QVERIFY2(progress->job()->result().succeeded(), qPrintable(progress->job()->result().reason));
         progress->reject();
         QTRY_VERIFY(!dataDisc()->progressPanel());
         QCOMPARE(shownTree(), before);

@@ -407,9 +407,9 @@ private slots:
         QSemaphore cancelled;
         connect(&project.drop(), &MediaDrop::searchStarted, this, [&](FolderSearch *search) {
             connect(
-                search, &FolderSearch::folderBegun, search,
-                [&](const QString &path) {
-                    if (path.endsWith(QStringLiteral("/m"))) {
+                search, &Job::progressChanged, search,
+                [&](const JobProgress &progress) {
+                    if (progress.subStep.endsWith(QStringLiteral("/m"))) {
                         atM.release();
                         cancelled.tryAcquire(1, 20000);
                     }

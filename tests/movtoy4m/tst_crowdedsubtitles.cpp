@@ -1,5 +1,6 @@
 #include "common/CrowdedSubtitles.h"
 #include "common/Fixtures.h"
+#include "common/JobWatch.h"
 #include "common/TestFiles.h"
 #include "conversion/ConversionJob.h"
 #include "platform/SubtitleLimits.h"
@@ -178,19 +179,19 @@ private slots:
         QTemporaryDir project;
         ConversionJob job(project.path(), withSubtitles());
         if (whileDrawing)
-            connect(&job, &ConversionJob::convertVideoProgressChanged, &job, [&job](int percent) {
+            JobWatch::onPercent(job, ConversionJob::PictureEncoding, [&job](int percent) {
                 if (percent > 0)
                     job.stop();
             });
         else
-            connect(&job, &ConversionJob::videoMovieChanged, &job, [&job](const QString &name) {
+            JobWatch::onSubStep(job, ConversionJob::PictureEncoding, [&job](const QString &name) {
                 if (!name.isEmpty())
                     job.stop();
             });
         QSignalSpy finished(&job, &ConversionJob::finished);
         job.start({ movie });
         QVERIFY(finished.wait(kNeverEnds));
-        QVERIFY(job.report().stopped);
+        QVERIFY(job.report().stopped());
         QVERIFY(job.report().failures.isEmpty());
         QVERIFY(!QFile::exists(QDir(project.path()).filePath(QStringLiteral("film.mpg"))));
     }

@@ -89,8 +89,8 @@ private slots:
         settings.bitRate = vcd ? 1152 : 2500;
         settings.quality = 20;
         settings.interlaced = interlacedDisc;
-        const VideoResult result = VideoConversion::convertVideo(movie, project.path(), settings, {});
-        QVERIFY2(result.succeeded(), qPrintable(result.error));
+        const StepResult result = VideoConversion::convertVideo(movie, project.path(), settings, {});
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
 
         const FieldCount after = detectFields(VideoConversion::streamPath(movie, project.path(), vcd));
         if (fieldsKept)

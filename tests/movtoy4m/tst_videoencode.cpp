@@ -102,8 +102,8 @@ private slots:
         hooks.waitForAudio = [&waited] { waited = true; };
         hooks.progress = [&lastProgress](double percent) { lastProgress = percent; };
 
-        const VideoResult result = VideoConversion::convertVideo(Fixtures::h264AacMov(), project, settings, hooks);
-        QVERIFY2(result.succeeded(), qPrintable(result.error));
+        const StepResult result = VideoConversion::convertVideo(Fixtures::h264AacMov(), project, settings, hooks);
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
         QVERIFY(waited);
         QVERIFY(lastProgress > 95);
         const QString stream = QDir(project).filePath(streamName);
@@ -134,10 +134,10 @@ private slots:
         VideoSettings settings;
         settings.formatPAL = true;
         settings.bitRate = 1152;
-        const VideoResult result = VideoConversion::convertVideo(Fixtures::pal25Mp4(10), project, settings, hooks);
+        const StepResult result = VideoConversion::convertVideo(Fixtures::pal25Mp4(10), project, settings, hooks);
         QVERIFY(killed);
-        QCOMPARE(result.status, VideoResult::Status::Failed);
-        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(result.outcome, StepResult::Outcome::Failed);
+        QVERIFY(!result.reason.isEmpty());
         QVERIFY(!QFile::exists(QDir(project).filePath(QStringLiteral("pal25_10s.m1v"))));
     }
 
@@ -145,9 +145,9 @@ private slots:
     {
         QTemporaryDir root;
         VideoConversion::Hooks hooks;
-        const VideoResult result
+        const StepResult result
             = VideoConversion::convertVideo(Fixtures::soundOnlyM4a(), root.path(), VideoSettings(), hooks);
-        QCOMPARE(result.status, VideoResult::Status::NoVisualTrack);
+        QCOMPARE(result.outcome, StepResult::Outcome::NoPicture);
         QVERIFY(QDir(root.path()).isEmpty());
     }
 
@@ -155,9 +155,9 @@ private slots:
     {
         QTemporaryDir root;
         const QString gone = root.filePath(QStringLiteral("gone"));
-        const VideoResult result = VideoConversion::convertVideo(Fixtures::pal25Mp4(2), gone, VideoSettings(), {});
-        QCOMPARE(result.status, VideoResult::Status::Failed);
-        QVERIFY(result.error.contains(gone));
+        const StepResult result = VideoConversion::convertVideo(Fixtures::pal25Mp4(2), gone, VideoSettings(), {});
+        QCOMPARE(result.outcome, StepResult::Outcome::Failed);
+        QVERIFY(result.reason.contains(gone));
     }
 
     void aFileThatIsNoMovieFails()
@@ -168,8 +168,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("just some words\n");
         file.close();
-        const VideoResult result = VideoConversion::convertVideo(notAMovie, root.path(), VideoSettings(), {});
-        QCOMPARE(result.status, VideoResult::Status::Failed);
+        const StepResult result = VideoConversion::convertVideo(notAMovie, root.path(), VideoSettings(), {});
+        QCOMPARE(result.outcome, StepResult::Outcome::Failed);
         QVERIFY(!QFile::exists(root.filePath(QStringLiteral("notes.m1v"))));
     }
 };

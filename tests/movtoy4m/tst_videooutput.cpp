@@ -35,7 +35,7 @@ struct Capture {
 };
 
 struct Converted {
-    VideoResult result;
+    StepResult result;
     Capture capture;
 };
 
@@ -45,7 +45,7 @@ Converted writeStream(const QString& moviePath, int width, int height, int rate1
     Converted converted;
     const std::unique_ptr<Movie> movie = Movie::open(moviePath);
     if (!movie) {
-        converted.result = VideoResult::failed(QStringLiteral("no movie"));
+        converted.result = StepResult::failure(QStringLiteral("no movie"));
         return converted;
     }
     VideoOutput output(*movie);
@@ -119,7 +119,7 @@ private slots:
         QFETCH(int, frames);
         QFETCH(int, records);
         const Converted converted = writeStream(Fixtures::pal25Mp4(seconds), 352, 288, 25, 1);
-        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.error));
+        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.reason));
         const QList<QByteArray>& digests = converted.capture.digests;
         QCOMPARE(digests.size(), records);
         // The moving picture differs frame by frame; the padding repeats the last.
@@ -134,7 +134,7 @@ private slots:
         QVERIFY(movie);
         QCOMPARE(movie->duration(), 0);
         const Converted converted = writeStream(Fixtures::zeroDurationMp4(), 352, 240, 30000, 1001);
-        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.error));
+        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.reason));
         QCOMPARE(converted.capture.digests.size(), 180);
         QCOMPARE(converted.capture.digests.count(converted.capture.digests.first()), 180);
         const QByteArray& record = converted.capture.lastRecord;
@@ -171,9 +171,9 @@ private slots:
         QFETCH(int, framesAtMost);
         QVERIFY(!movie.isEmpty());
         const Converted converted = writeStream(movie, 352, 240, 30000, 1001);
-        QCOMPARE(converted.result.status, fails ? VideoResult::Status::Failed : VideoResult::Status::Done);
-        QVERIFY2(converted.result.error.contains(QStringLiteral("ends after")) == fails,
-            qPrintable(converted.result.error));
+        QCOMPARE(converted.result.outcome, fails ? StepResult::Outcome::Failed : StepResult::Outcome::Succeeded);
+        QVERIFY2(converted.result.reason.contains(QStringLiteral("ends after")) == fails,
+            qPrintable(converted.result.reason));
         if (framesAtMost > 0)
             QVERIFY2(converted.capture.digests.size() <= framesAtMost,
                 qPrintable(QString::number(converted.capture.digests.size())));
@@ -198,9 +198,9 @@ private slots:
         const QString movie = plainPicture(size);
         QVERIFY(!movie.isEmpty());
         const Converted converted = writeStream(movie, 352, 240, 30000, 1001);
-        QCOMPARE(converted.result.status, refused ? VideoResult::Status::Failed : VideoResult::Status::Done);
-        QVERIFY2(converted.result.error.contains(QStringLiteral("too small to place on the disc")) == refused,
-            qPrintable(converted.result.error));
+        QCOMPARE(converted.result.outcome, refused ? StepResult::Outcome::Failed : StepResult::Outcome::Succeeded);
+        QVERIFY2(converted.result.reason.contains(QStringLiteral("too small to place on the disc")) == refused,
+            qPrintable(converted.result.reason));
         QCOMPARE(converted.capture.digests.isEmpty(), refused);
     }
 
@@ -228,7 +228,7 @@ private slots:
         QFETCH(int, lightness);
         QFETCH(int, pictureLuma);
         const Converted converted = writeStream(Fixtures::plainColourMp4(colour), 352, 240, 30000, 1001, lightness);
-        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.error));
+        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.reason));
         const Capture& capture = converted.capture;
         for (int row : { 0, 29, 210, 239 })
             QVERIFY2(allOf(capture.lumaRow(352, row), 16), qPrintable(QStringLiteral("bar row %1").arg(row)));
@@ -247,7 +247,7 @@ private slots:
         const std::atomic_bool stop { true };
         QList<double> progress;
         const Converted converted = writeStream(Fixtures::pal25Mp4(10), 352, 288, 25, 1, 0, &stop, &progress);
-        QCOMPARE(converted.result.status, VideoResult::Status::Stopped);
+        QCOMPARE(converted.result.outcome, StepResult::Outcome::Stopped);
         QCOMPARE(progress.size(), 1);
         QCOMPARE(converted.capture.digests.size(), 1);
     }
@@ -286,16 +286,16 @@ private slots:
         output.setVCD(true, true, 1152, 100, 0, false, false);
         QVERIFY(!output.setWidth(size.width(), size.height(), rate1, 1, 4, 3));
         Capture capture;
-        QCOMPARE(output.writeStream(capture.writer()).status, VideoResult::Status::Failed);
+        QCOMPARE(output.writeStream(capture.writer()).outcome, StepResult::Outcome::Failed);
         QVERIFY(capture.header.isEmpty());
 
         QTemporaryDir folder;
         const QString stream = folder.filePath(QStringLiteral("clip.m1v"));
         QVERIFY(output.setDstFile(stream));
         Mpeg2encVideoEncoder encoder(VideoSettings {});
-        const VideoResult result = output.convert(encoder);
-        QCOMPARE(result.status, VideoResult::Status::Failed);
-        QVERIFY(!result.error.isEmpty());
+        const StepResult result = output.convert(encoder);
+        QCOMPARE(result.outcome, StepResult::Outcome::Failed);
+        QVERIFY(!result.reason.isEmpty());
         QVERIFY(!QFile::exists(stream));
     }
 };

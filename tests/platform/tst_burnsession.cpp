@@ -44,13 +44,13 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-DiscJobResult runInThread(BurnSession& session)
+JobResult runInThread(BurnSession &session)
 {
     QSignalSpy finished(&session, &DiscJob::finished);
     session.start();
     if (!finished.wait(60000))
-        return DiscJobResult::failure(QStringLiteral("the burn did not finish"));
-    return finished.first().first().value<DiscJobResult>();
+        return JobResult::failure(QStringLiteral("the burn did not finish"));
+    return finished.first().first().value<JobResult>();
 }
 }
 
@@ -98,8 +98,8 @@ private slots:
         BurnSession session(
             imageBurn(dir.filePath(QStringLiteral("disc.cue"))), NumberedSectorProducer::rawLayout(producer, shapes));
 
-        const DiscJobResult result = runInThread(session);
-        QVERIFY2(result.succeeded(), qPrintable(result.message));
+        const JobResult result = runInThread(session);
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
         QCOMPARE(session.percentDone(), 100.0);
 
         const QByteArray bin = readAll(dir.filePath(QStringLiteral("disc.bin")));
@@ -128,10 +128,10 @@ private slots:
         BurnSession session(imageBurn(dir.filePath(QStringLiteral("disc.bin"))),
             NumberedSectorProducer::rawLayout(producer, { { 1, 150, 10 }, { 2, 0, 10 }, { 3, 0, 10 } }));
 
-        const DiscJobResult result = runInThread(session);
-        QCOMPARE(result.outcome, DiscJobResult::Outcome::Failed);
-        QVERIFY2(result.message.contains(QStringLiteral("Track 2 could not be prepared")), qPrintable(result.message));
-        QVERIFY(result.message.contains(QStringLiteral("test producer: track 2 refused")));
+        const JobResult result = runInThread(session);
+        QCOMPARE(result.outcome, JobResult::Outcome::Failed);
+        QVERIFY2(result.reason.contains(QStringLiteral("Track 2 could not be prepared")), qPrintable(result.reason));
+        QVERIFY(result.reason.contains(QStringLiteral("test producer: track 2 refused")));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
         const QStringList calls = producer->calls();
@@ -149,9 +149,9 @@ private slots:
         BurnSession session(imageBurn(dir.filePath(QStringLiteral("disc"))),
             NumberedSectorProducer::rawLayout(producer, { { 1, 150, 10 }, { 2, 150, 1000 } }));
 
-        const DiscJobResult result = runInThread(session);
-        QCOMPARE(result.outcome, DiscJobResult::Outcome::Failed);
-        QVERIFY2(result.message.contains(QStringLiteral("data of track 2")), qPrintable(result.message));
+        const JobResult result = runInThread(session);
+        QCOMPARE(result.outcome, JobResult::Outcome::Failed);
+        QVERIFY2(result.reason.contains(QStringLiteral("data of track 2")), qPrintable(result.reason));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         QCOMPARE(producer->openTracks(), 0);
     }
@@ -164,14 +164,14 @@ private slots:
         BurnSession session(imageBurn(dir.filePath(QStringLiteral("disc.cue"))),
             NumberedSectorProducer::rawLayout(producer, { { 1, 150, 200000 } }));
         QSignalSpy finished(&session, &DiscJob::finished);
-        connect(&session, &DiscJob::progressChanged, &session, [&session](double percent) {
-            if (percent > 1.0)
+        connect(&session, &DiscJob::progressChanged, &session, [&session](const JobProgress &progress) {
+            if (progress.percent > 1.0)
                 session.stop();
         });
         session.start();
         QVERIFY(finished.wait(60000));
-        const auto result = finished.first().first().value<DiscJobResult>();
-        QCOMPARE(result.outcome, DiscJobResult::Outcome::Stopped);
+        const auto result = finished.first().first().value<JobResult>();
+        QCOMPARE(result.outcome, JobResult::Outcome::Stopped);
         QVERIFY(session.percentDone() < 100.0);
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         QCOMPARE(producer->openTracks(), 0);
@@ -196,9 +196,9 @@ private slots:
         auto producer = std::make_shared<NumberedSectorProducer>();
         BurnSession session(imageBurn(imageFile.isEmpty() ? QString() : dir.filePath(imageFile)),
             NumberedSectorProducer::rawLayout(producer, { { 1, 150, dataBlocks } }));
-        const DiscJobResult result = session.run();
-        QCOMPARE(result.outcome, DiscJobResult::Outcome::Failed);
-        QVERIFY2(result.message.contains(reason), qPrintable(result.message));
+        const JobResult result = session.run();
+        QCOMPARE(result.outcome, JobResult::Outcome::Failed);
+        QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
         QVERIFY(producer->calls().filter(QStringLiteral("prepare")).isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }

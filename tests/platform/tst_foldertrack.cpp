@@ -51,7 +51,7 @@ class TestFolderTrack : public QObject
         return root;
     }
 
-    DiscJobResult burn(const std::shared_ptr<DRDevice> &device, const std::shared_ptr<DRFolder> &root,
+    JobResult burn(const std::shared_ptr<DRDevice> &device, const std::shared_ptr<DRFolder> &root,
         const QString &imageFile = QString())
     {
         auto burnObject = std::make_shared<DRBurn>(device);
@@ -87,8 +87,8 @@ private slots:
         QVERIFY(root);
         root->setExplicitFilesystemMask(DRFSObject::Joliet);
         const QString iso = mDir.filePath(QStringLiteral("compilation.iso"));
-        const DiscJobResult result = burn(DRDevice::discImageFileDevice(), root, iso);
-        QVERIFY2(result.succeeded(), qPrintable(result.message));
+        const JobResult result = burn(DRDevice::discImageFileDevice(), root, iso);
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
         verifyJolietImage(iso);
         QVERIFY(!QFile::exists(mDir.filePath(QStringLiteral("compilation.cue"))));
     }
@@ -98,8 +98,8 @@ private slots:
         auto root = makeTree();
         QVERIFY(root);
         const QString iso = mDir.filePath(QStringLiteral("plain.iso"));
-        const DiscJobResult result = burn(DRDevice::discImageFileDevice(), root, iso);
-        QVERIFY2(result.succeeded(), qPrintable(result.message));
+        const JobResult result = burn(DRDevice::discImageFileDevice(), root, iso);
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
         QVERIFY(!IsoInfo::description(iso).contains(QStringLiteral("Joliet with UCS")));
         const QString listing = IsoInfo::run({ QStringLiteral("-R"), QStringLiteral("-f"), QStringLiteral("-i"), iso });
         QVERIFY2(listing.contains(QStringLiteral("/My Movies/A long movie name, café.mov")), qPrintable(listing));
@@ -111,9 +111,9 @@ private slots:
         const QString gone = mDir.filePath(QStringLiteral("gone.mov"));
         root->addChild(DRFile::fileWithPath(gone));
         const QString iso = mDir.filePath(QStringLiteral("never.iso"));
-        const DiscJobResult result = burn(DRDevice::discImageFileDevice(), root, iso);
-        QCOMPARE(result.outcome, DiscJobResult::Outcome::Failed);
-        QVERIFY2(result.message.contains(gone), qPrintable(result.message));
+        const JobResult result = burn(DRDevice::discImageFileDevice(), root, iso);
+        QCOMPARE(result.outcome, JobResult::Outcome::Failed);
+        QVERIFY2(result.reason.contains(gone), qPrintable(result.reason));
         QVERIFY(!QFile::exists(iso));
     }
 
@@ -128,8 +128,8 @@ private slots:
         auto device = std::make_shared<LibburnDevice>(
             QStringLiteral("stdio:") + iso, QStringLiteral("libburn"), QStringLiteral("pseudo-drive"));
         QVERIFY(device->mediaSpaceFree().totalFrames() > 0);
-        const DiscJobResult result = burn(device, root);
-        QVERIFY2(result.succeeded(), qPrintable(result.message));
+        const JobResult result = burn(device, root);
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
         verifyJolietImage(iso);
     }
 };

@@ -44,9 +44,9 @@ private slots:
     void theDiscImageRecorderHasNothingToErase()
     {
         EraseSession session(std::make_shared<DRErase>(DRDevice::discImageFileDevice()));
-        const DiscJobResult result = session.run();
-        QCOMPARE(result.outcome, DiscJobResult::Outcome::Failed);
-        QVERIFY2(result.message.contains(QStringLiteral("nothing to erase")), qPrintable(result.message));
+        const JobResult result = session.run();
+        QCOMPARE(result.outcome, JobResult::Outcome::Failed);
+        QVERIFY2(result.reason.contains(QStringLiteral("nothing to erase")), qPrintable(result.reason));
     }
 
     void aLibburnRecorderRefusesRawMode2TracksBeforePreparingThem()
@@ -63,9 +63,9 @@ private slots:
         auto producer = std::make_shared<NumberedSectorProducer>();
         BurnSession session(
             std::make_shared<DRBurn>(device), NumberedSectorProducer::rawLayout(producer, { { 1, 150, 10 } }));
-        const DiscJobResult result = session.run();
-        QCOMPARE(result.outcome, DiscJobResult::Outcome::Failed);
-        QVERIFY2(result.message.contains(QStringLiteral("cannot write Video CD tracks")), qPrintable(result.message));
+        const JobResult result = session.run();
+        QCOMPARE(result.outcome, JobResult::Outcome::Failed);
+        QVERIFY2(result.reason.contains(QStringLiteral("cannot write Video CD tracks")), qPrintable(result.reason));
         QVERIFY(producer->calls().filter(QStringLiteral("prepare")).isEmpty());
         QVERIFY(!QFile::exists(image));
     }

@@ -129,8 +129,8 @@ private slots:
                     dir.filePath(QStringLiteral("Kestrin_03.img")) }) };
         auto burn = std::make_shared<DRBurn>(DRDevice::discImageFileDevice());
         burn->setImageFile(dir.filePath(QStringLiteral("burned.cue")));
-        const DiscJobResult result = BurnSession(burn, layout).run();
-        QVERIFY2(result.succeeded(), qPrintable(result.message));
+        const JobResult result = BurnSession(burn, layout).run();
+        QVERIFY2(result.succeeded(), qPrintable(result.reason));
 
         // The same bytes and track positions as vcdxbuild's own BIN/CUE form
         // (which adds the copy flag that a layout does not carry).

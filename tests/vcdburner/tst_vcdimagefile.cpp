@@ -59,8 +59,8 @@ void TestVCDImageFile::burnedImageIsTheSameDisc()
     burn->setImageFile(folder.filePath(QStringLiteral("disc.cue")));
     VCDBurner::modifyBurnProperties(burn.get());
     BurnSession session(burn, *layout);
-    const DiscJobResult result = session.run();
-    QVERIFY2(result.succeeded(), qPrintable(result.message));
+    const JobResult result = session.run();
+    QVERIFY2(result.succeeded(), qPrintable(result.reason));
 
     QByteArray images;
     for (const QString &file : VcdxbuildImage::imageFiles(tocPath))
@@ -118,8 +118,8 @@ void TestVCDImageFile::cueSheetIsVcdxbuildsOwn()
     burn->setImageFile(folder.filePath(QStringLiteral("disc.cue")));
     VCDBurner::modifyBurnProperties(burn.get());
     BurnSession session(burn, *layout);
-    const DiscJobResult result = session.run();
-    QVERIFY2(result.succeeded(), qPrintable(result.message));
+    const JobResult result = session.run();
+    QVERIFY2(result.succeeded(), qPrintable(result.reason));
 
     QCOMPARE(QString::fromUtf8(fileBytes(folder.filePath(QStringLiteral("disc.cue")))), QString::fromUtf8(expected));
     QVERIFY(fileBytes(folder.filePath(QStringLiteral("disc.bin"))) == fileBytes(own + QStringLiteral("/disc.bin")));
