@@ -27,6 +27,8 @@ ConversionJob::ConversionJob(const QString &projectFolder, const ConversionSetti
     , mEngine(EncoderEngine::make(settings))
 {
     qRegisterMetaType<ConversionReport>();
+    for (const Step step : { SoundExport, SoundEncoding, PictureEncoding, Multiplexing })
+        mProgress[step].step = step;
 }
 
 ConversionJob::~ConversionJob()
