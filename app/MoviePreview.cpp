@@ -1,5 +1,6 @@
 #include "app/MoviePreview.h"
 
+#include "conversion/MovieFiles.h"
 #include "platform/Movie.h"
 #include "platform/Resources.h"
 #include "settings/SettingsModel.h"
@@ -66,7 +67,7 @@ QString MoviePreview::convertedFile(const QString &folder, const QString &path)
 {
     if (folder.isEmpty())
         return {};
-    const QString wanted = QFileInfo(path).completeBaseName() + QStringLiteral(".mpg");
+    const QString wanted = MovieFiles::mpgName(path);
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString &entry : entries)
         if (entry.compare(wanted, Qt::CaseInsensitive) == 0)

@@ -1,12 +1,13 @@
 #include "authoring/ImageJob.h"
 
 #include "authoring/DiscDescription.h"
-#include "authoring/DiscMenus.h"
 #include "authoring/DiscLimits.h"
+#include "authoring/DiscMenus.h"
 #include "authoring/VcdxbuildProgress.h"
 #include "media/MediaTree.h"
 #include "platform/FileSafety.h"
 #include "platform/ToolProcess.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 
 #include <QDir>
@@ -96,9 +97,9 @@ QString ImageJob::projectFile(const char *name) const
 void ImageJob::fillDefaults()
 {
     if (mSettings.author().isEmpty())
-        mSettings.setValue(QStringLiteral("Author"), tr("Unspecified Author"));
+        mSettings.setValue(SettingKeys::Author, tr("Unspecified Author"));
     if (mSettings.title().isEmpty())
-        mSettings.setValue(QStringLiteral("Title"), QStringLiteral("Video_CD"));
+        mSettings.setValue(SettingKeys::Title, QStringLiteral("Video_CD"));
 }
 
 void ImageJob::start(const QStringList &mediaList)

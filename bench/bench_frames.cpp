@@ -83,7 +83,8 @@ Timing kestrinEncode(const QString& moviePath, const QString& folder)
     VideoSettings settings;
     settings.bitRate = 1152;
     StepResult result;
-    const Timing timing = timed([&] { result = VideoConversion::convertVideo(moviePath, folder, settings, {}); });
+    const QString stream = QDir(folder).filePath(QStringLiteral("bench.m1v"));
+    const Timing timing = timed([&] { result = VideoConversion::convertVideo(moviePath, stream, settings, {}); });
     if (!result.succeeded())
         std::printf("  Kestrin's encode failed: %s\n", qPrintable(result.reason));
     return timing;

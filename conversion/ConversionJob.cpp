@@ -214,7 +214,7 @@ void ConversionJob::convertVideo(const QString &movie)
     hooks.subtitlesChosen = [this, movie](const QString &subtitles) { emit subtitlesChosen(nameOf(movie), subtitles); };
     const std::unique_ptr<VideoEncoder> encoder = mEngine->videoEncoder();
     const StepResult result
-        = VideoConversion::convertVideo(movie, mWorkFolder->path(), mSettings.video, hooks, *encoder);
+        = VideoConversion::convertVideo(movie, filesOf(movie).video, mSettings.video, hooks, *encoder);
     if (result.outcome == StepResult::Outcome::NoPicture)
         noteFailure(movie, tr("The movie has no picture, and a video disc needs one."));
     else if (result.failed())

@@ -2,6 +2,7 @@
 
 #include "conversion/Multiplexer.h"
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 
 int ConversionSettings::multiplexFormat() const
@@ -14,12 +15,12 @@ ConversionSettings ConversionSettings::fromModel(const SettingsModel &model)
 {
     const bool ffmpeg = model.encoder() == QLatin1String(SettingsModel::kEncoderFfmpeg);
     return { VideoSettings::fromModel(model), model.genericMPEG(), ffmpeg ? Encoder::Ffmpeg : Encoder::Mpeg2enc,
-        Preferences::storedLanguages(QStringLiteral("PreferredAudioLanguages")) };
+        Preferences::storedLanguages(SettingKeys::PreferredAudioLanguages) };
 }
 
 ConversionSettings ConversionSettings::startFromModel(SettingsModel &model)
 {
     if (model.bitRate() == 0)
-        model.setValue(QStringLiteral("BitRate"), qlonglong(VideoSettings::kDefaultBitRate));
+        model.setValue(SettingKeys::BitRate, qlonglong(VideoSettings::kDefaultBitRate));
     return fromModel(model);
 }

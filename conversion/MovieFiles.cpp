@@ -1,7 +1,6 @@
 #include "conversion/MovieFiles.h"
 
 #include "conversion/WorkFolder.h"
-#include "movtoy4m/VideoConversion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +10,14 @@ QString MovieFiles::baseName(const QString &moviePath)
     return QFileInfo(moviePath).completeBaseName();
 }
 
+QString MovieFiles::mpgName(const QString &moviePath)
+{
+    return baseName(moviePath) + QStringLiteral(".mpg");
+}
+
 QString MovieFiles::mpgPath(const QString &moviePath, const QString &projectFolder)
 {
-    return QDir(projectFolder).filePath(baseName(moviePath) + QStringLiteral(".mpg"));
+    return QDir(projectFolder).filePath(mpgName(moviePath));
 }
 
 MovieFiles MovieFiles::forMovie(const QString &moviePath, const QString &projectFolder, bool formatVCD)
@@ -24,7 +28,7 @@ MovieFiles MovieFiles::forMovie(const QString &moviePath, const QString &project
     return {
         folder.filePath(base + QStringLiteral(".wav")),
         folder.filePath(base + QStringLiteral(".mp2")),
-        VideoConversion::streamPath(moviePath, work, formatVCD),
+        folder.filePath(base + (formatVCD ? QStringLiteral(".m1v") : QStringLiteral(".m2v"))),
         folder.filePath(base + QStringLiteral(".mpg.part")),
         mpgPath(moviePath, projectFolder),
     };

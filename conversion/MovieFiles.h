@@ -19,6 +19,8 @@ struct MovieFiles
     static MovieFiles forMovie(const QString &moviePath, const QString &projectFolder, bool formatVCD);
 
     static QString baseName(const QString &moviePath);
+    // The name of a movie's converted program stream: base.mpg.
+    static QString mpgName(const QString &moviePath);
     // The converted program stream of a movie: projectFolder/base.mpg.
     static QString mpgPath(const QString &moviePath, const QString &projectFolder);
 

@@ -64,8 +64,7 @@ void MovieSelection::markOutOfDate(const QString &movie, const QString &mpg)
     ::utimensat(AT_FDCWD, QFile::encodeName(mpg).constData(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-QList<MovieSelection::Clash> MovieSelection::clashes(
-    const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD)
+QList<MovieSelection::Clash> MovieSelection::clashes(const QStringList &mediaFiles, const QString &projectFolder)
 {
     const SourceFiles sources(mediaFiles);
     QList<Clash> found;
@@ -98,11 +97,10 @@ QString MovieSelection::clashText(const QList<Clash> &clashes)
 // base show its converted file. Only pairs whose owner is converted now are
 // named: the others were settled at an earlier conversion. A movie that a
 // converted file would write over stops the whole selection.
-MovieSelection::Result MovieSelection::select(
-    const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD)
+MovieSelection::Result MovieSelection::select(const QStringList &mediaFiles, const QString &projectFolder)
 {
     Result result;
-    result.clashes = clashes(mediaFiles, projectFolder, formatVCD);
+    result.clashes = clashes(mediaFiles, projectFolder);
     if (!result.clashes.isEmpty())
         return result;
     const bool invalid = !Preferences::getValidMPEGs(projectFolder);

@@ -45,7 +45,7 @@ public:
         QList<Clash> clashes; // when not empty, the work list is empty
     };
 
-    static Result select(const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD);
+    static Result select(const QStringList &mediaFiles, const QString &projectFolder);
 
     // The movie is on disk and its `mpg` is missing, no regular file (a
     // link), stale by the marker, or strictly older than the movie.
@@ -55,7 +55,7 @@ public:
     // it again whatever becomes of the marker.
     static void markOutOfDate(const QString &movie, const QString &mpg);
 
-    static QList<Clash> clashes(const QStringList &mediaFiles, const QString &projectFolder, bool formatVCD);
+    static QList<Clash> clashes(const QStringList &mediaFiles, const QString &projectFolder);
     // The refusal in words, one clash a line.
     static QString clashText(const QList<Clash> &clashes);
 };

@@ -8,6 +8,7 @@
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 
 #include <QDir>
@@ -49,8 +50,7 @@ MediaTree::MediaTree(SettingsModel *settings, QObject *parent)
     loadDefaultTree();
     if (mSettings) {
         connect(mSettings, &SettingsModel::valueChanged, this, [this](const QString &key) {
-            if (key == QLatin1String("FormatVCD") || key == QLatin1String("FormatSVCD")
-                || key == QLatin1String("BitRate"))
+            if (key == SettingKeys::FormatVCD || key == SettingKeys::FormatSVCD || key == SettingKeys::BitRate)
                 emit barMaximumChanged(barMaximum());
         });
     }

@@ -8,8 +8,6 @@
 #include "platform/SubtitleSource.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -17,12 +15,6 @@ constexpr int kAspect1 = 4;
 constexpr int kAspect2 = 3;
 
 } // namespace
-
-QString VideoConversion::streamPath(const QString &moviePath, const QString &folder, bool formatVCD)
-{
-    const QString base = QFileInfo(moviePath).completeBaseName();
-    return QDir(folder).filePath(base + (formatVCD ? QStringLiteral(".m1v") : QStringLiteral(".m2v")));
-}
 
 bool VideoConversion::loadSubtitles(const QString &moviePath, const VideoSettings &settings, const Hooks &hooks,
     std::unique_ptr<SubtitleRenderer> &subtitles, QString *error)
@@ -50,14 +42,14 @@ bool VideoConversion::loadSubtitles(const QString &moviePath, const VideoSetting
 }
 
 StepResult VideoConversion::convertVideo(
-    const QString &moviePath, const QString &folder, const VideoSettings &settings, const Hooks &hooks)
+    const QString &moviePath, const QString &streamPath, const VideoSettings &settings, const Hooks &hooks)
 {
     Mpeg2encVideoEncoder encoder(settings);
-    return convertVideo(moviePath, folder, settings, hooks, encoder);
+    return convertVideo(moviePath, streamPath, settings, hooks, encoder);
 }
 
-StepResult VideoConversion::convertVideo(const QString &moviePath, const QString &folder, const VideoSettings &settings,
-    const Hooks &hooks, VideoEncoder &encoder)
+StepResult VideoConversion::convertVideo(const QString &moviePath, const QString &streamPath,
+    const VideoSettings &settings, const Hooks &hooks, VideoEncoder &encoder)
 {
     const OutputFormat format = OutputFormat::forSettings(settings);
     if (hooks.waitForAudio)
@@ -85,7 +77,7 @@ StepResult VideoConversion::convertVideo(const QString &moviePath, const QString
     output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
         settings.lightness, settings.tvSafe, settings.interlaced);
     output.setWidth(format.width, format.height, format.rate1, format.rate2, kAspect1, kAspect2);
-    output.setDstFile(streamPath(moviePath, folder, settings.formatVCD));
+    output.setDstFile(streamPath);
     output.setSubtitles(std::move(subtitles));
     output.setProgressHandler(hooks.progress);
     output.setStopFlag(hooks.stop);

@@ -14,8 +14,8 @@ class SubtitleRenderer;
 class VideoEncoder;
 
 // One movie's video step of the conversion: from the movie file to its
-// elementary stream base.m1v (VCD) or base.m2v (SVCD) in the project folder.
-// Runs on the video worker.
+// elementary stream (MPEG-1 for a VCD, MPEG-2 for an SVCD). Runs on the
+// video worker.
 class VideoConversion
 {
 public:
@@ -30,18 +30,16 @@ public:
         std::function<void(const QString &description)> subtitlesChosen;
     };
 
-    // The stream is written in `folder` (a conversion's work folder).
-    static StepResult convertVideo(const QString &moviePath, const QString &folder, const VideoSettings &settings,
+    // The stream is written to `streamPath` (named by MovieFiles, in a
+    // conversion's work folder).
+    static StepResult convertVideo(const QString &moviePath, const QString &streamPath, const VideoSettings &settings,
         const Hooks &hooks, VideoEncoder &encoder);
     // The same with mpeg2enc.
     static StepResult convertVideo(
-        const QString &moviePath, const QString &folder, const VideoSettings &settings, const Hooks &hooks);
+        const QString &moviePath, const QString &streamPath, const VideoSettings &settings, const Hooks &hooks);
 
     // The subtitles the settings ask for, loaded; null when the movie has
     // none. Fails, with `error` set, when they are there but unreadable.
     static bool loadSubtitles(const QString &moviePath, const VideoSettings &settings, const Hooks &hooks,
         std::unique_ptr<SubtitleRenderer> &subtitles, QString *error);
-
-    // Where the elementary stream of `moviePath` goes in `folder`.
-    static QString streamPath(const QString &moviePath, const QString &folder, bool formatVCD);
 };

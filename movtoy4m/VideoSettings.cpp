@@ -1,6 +1,7 @@
 #include "movtoy4m/VideoSettings.h"
 
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 
 VideoSettings VideoSettings::fromModel(const SettingsModel &model)
@@ -13,11 +14,11 @@ VideoSettings VideoSettings::fromModel(const SettingsModel &model)
     settings.lightness = NumberRange::toInt(model.lightness());
     settings.tvSafe = model.tvSafe();
     settings.interlaced = model.interlaced();
-    settings.framesizeOverride = model.intValue(QStringLiteral("Framesize")) == 1;
+    settings.framesizeOverride = model.intValue(SettingKeys::Framesize) == 1;
     settings.framesizeWidth = model.framesizeW();
     settings.framesizeHeight = model.framesizeH();
-    settings.subtitles = model.intValue(QStringLiteral("Subtitles")) != 0;
+    settings.subtitles = model.intValue(SettingKeys::Subtitles) != 0;
     if (settings.subtitles)
-        settings.subtitleLanguages = Preferences::storedLanguages(QStringLiteral("PreferredSubtitleLanguages"));
+        settings.subtitleLanguages = Preferences::storedLanguages(SettingKeys::PreferredSubtitleLanguages);
     return settings;
 }

@@ -1,10 +1,12 @@
 #include "settings/Preferences.h"
 
+#include "platform/DRBurn.h"
 #include "platform/FileSafety.h"
 #include "platform/LanguageCodes.h"
 #include "platform/NumberRange.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"
 
@@ -37,22 +39,22 @@ Preferences::Preferences(SettingsModel *settings, QObject *parent)
 QVariantMap Preferences::defaultRecord()
 {
     return {
-        { QStringLiteral("Author"), unspecifiedAuthor() },
-        { QStringLiteral("Title"), QStringLiteral("VIDEO_CD") },
-        { QStringLiteral("FormatVCD"), qlonglong(0) },
-        { QStringLiteral("FormatSVCD"), qlonglong(1) },
-        { QStringLiteral("FormatPAL"), qlonglong(0) },
-        { QStringLiteral("FormatNTSC"), qlonglong(1) },
-        { QStringLiteral("BitRate"), qlonglong(2500) },
-        { QStringLiteral("Quality"), 100.0 },
-        { QStringLiteral("GenericMPEG"), qlonglong(0) },
-        { QStringLiteral("Lightness"), 0.0 },
-        { QStringLiteral("TVSafe"), qlonglong(0) },
-        { QStringLiteral("Kiosk"), qlonglong(0) },
-        { QStringLiteral("Interlaced"), qlonglong(0) },
-        { QStringLiteral("MenuTab"), qlonglong(0) },
-        { QStringLiteral("Discrecording"), qlonglong(1) },
-        { QStringLiteral("Cdrdao"), qlonglong(0) },
+        { SettingKeys::Author, unspecifiedAuthor() },
+        { SettingKeys::Title, QStringLiteral("VIDEO_CD") },
+        { SettingKeys::FormatVCD, qlonglong(0) },
+        { SettingKeys::FormatSVCD, qlonglong(1) },
+        { SettingKeys::FormatPAL, qlonglong(0) },
+        { SettingKeys::FormatNTSC, qlonglong(1) },
+        { SettingKeys::BitRate, qlonglong(2500) },
+        { SettingKeys::Quality, 100.0 },
+        { SettingKeys::GenericMPEG, qlonglong(0) },
+        { SettingKeys::Lightness, 0.0 },
+        { SettingKeys::TVSafe, qlonglong(0) },
+        { SettingKeys::Kiosk, qlonglong(0) },
+        { SettingKeys::Interlaced, qlonglong(0) },
+        { SettingKeys::MenuTab, qlonglong(0) },
+        { SettingKeys::Discrecording, qlonglong(1) },
+        { SettingKeys::Cdrdao, qlonglong(0) },
     };
 }
 
@@ -95,23 +97,25 @@ void Preferences::gatherRecord()
 {
     QVariantMap &record = *mProjectSettings;
     const QVariantMap live = mSettings->values();
-    for (const char *key : { "Author", "Title" })
+    for (const char *key : { SettingKeys::Author, SettingKeys::Title })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toString());
-    for (const char *key : { "FormatVCD", "FormatSVCD", "FormatPAL", "FormatNTSC", "BitRate" })
+    for (const char *key : { SettingKeys::FormatVCD, SettingKeys::FormatSVCD, SettingKeys::FormatPAL,
+             SettingKeys::FormatNTSC, SettingKeys::BitRate })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
-    record.insert(QStringLiteral("Quality"), live.value(QStringLiteral("Quality")).toDouble());
-    for (const char *key : { "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH" })
+    record.insert(SettingKeys::Quality, live.value(SettingKeys::Quality).toDouble());
+    for (const char *key :
+        { SettingKeys::GenericMPEG, SettingKeys::Framesize, SettingKeys::FramesizeW, SettingKeys::FramesizeH })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
-    record.insert(QStringLiteral("Lightness"), live.value(QStringLiteral("Lightness")).toDouble());
-    for (const char *key : { "TVSafe", "Kiosk", "Interlaced", "Subtitles" })
+    record.insert(SettingKeys::Lightness, live.value(SettingKeys::Lightness).toDouble());
+    for (const char *key : { SettingKeys::TVSafe, SettingKeys::Kiosk, SettingKeys::Interlaced, SettingKeys::Subtitles })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
-    record.insert(QStringLiteral("Encoder"), SettingsModel::encoderName(live.value(QStringLiteral("Encoder"))));
+    record.insert(SettingKeys::Encoder, SettingsModel::encoderName(live.value(SettingKeys::Encoder)));
     // The menu tab is stored when it is chosen; a record that never had it
     // (a new project's) gets the tab shown. Keys without a control keep
     // what the record holds, or get their defaults.
-    if (!record.contains(QStringLiteral("MenuTab")))
-        record.insert(QStringLiteral("MenuTab"), live.value(QStringLiteral("MenuTab")).toLongLong());
-    for (const char *key : { "Discrecording", "Cdrdao" })
+    if (!record.contains(SettingKeys::MenuTab))
+        record.insert(SettingKeys::MenuTab, live.value(SettingKeys::MenuTab).toLongLong());
+    for (const char *key : { SettingKeys::Discrecording, SettingKeys::Cdrdao })
         if (!record.contains(QString::fromLatin1(key)))
             record.insert(QString::fromLatin1(key), defaultRecord().value(QString::fromLatin1(key)));
 }
@@ -130,21 +134,23 @@ void Preferences::projectSettingsShow()
     auto real = [&](const char *key) { return record.value(QString::fromLatin1(key)).toDouble(); };
     auto show = [&](const char *key, const QVariant &value) { mSettings->setValue(QString::fromLatin1(key), value); };
 
-    for (const char *key : { "FormatVCD", "FormatSVCD", "FormatPAL", "FormatNTSC" })
+    for (const char *key :
+        { SettingKeys::FormatVCD, SettingKeys::FormatSVCD, SettingKeys::FormatPAL, SettingKeys::FormatNTSC })
         show(key, integer(key));
-    const qlonglong bitRate = integer("BitRate");
-    show("BitRate", bitRate != 0 ? bitRate : (integer("FormatVCD") != 0 ? 1152 : 2500));
-    show("Author", record.value(QStringLiteral("Author")).toString());
-    show("Title", record.value(QStringLiteral("Title")).toString());
-    show("Quality", real("Quality"));
-    for (const char *key : { "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH" })
+    const qlonglong bitRate = integer(SettingKeys::BitRate);
+    show(SettingKeys::BitRate, bitRate != 0 ? bitRate : (integer(SettingKeys::FormatVCD) != 0 ? 1152 : 2500));
+    show(SettingKeys::Author, record.value(SettingKeys::Author).toString());
+    show(SettingKeys::Title, record.value(SettingKeys::Title).toString());
+    show(SettingKeys::Quality, real(SettingKeys::Quality));
+    for (const char *key :
+        { SettingKeys::GenericMPEG, SettingKeys::Framesize, SettingKeys::FramesizeW, SettingKeys::FramesizeH })
         show(key, integer(key));
-    show("Lightness", real("Lightness"));
-    for (const char *key : { "TVSafe", "Kiosk", "Interlaced", "Subtitles" })
+    show(SettingKeys::Lightness, real(SettingKeys::Lightness));
+    for (const char *key : { SettingKeys::TVSafe, SettingKeys::Kiosk, SettingKeys::Interlaced, SettingKeys::Subtitles })
         show(key, integer(key));
-    show("Encoder", SettingsModel::encoderName(record.value(QStringLiteral("Encoder"))));
-    const qlonglong menuTab = integer("MenuTab");
-    show("MenuTab", menuTab);
+    show(SettingKeys::Encoder, SettingsModel::encoderName(record.value(SettingKeys::Encoder)));
+    const qlonglong menuTab = integer(SettingKeys::MenuTab);
+    show(SettingKeys::MenuTab, menuTab);
     if (menuTab != 0)
         emit menusNeedSetup();
 }
@@ -155,24 +161,24 @@ void Preferences::projectSettingsShow()
 void Preferences::setProjectDefaults()
 {
     auto show = [&](const char *key, const QVariant &value) { mSettings->setValue(QString::fromLatin1(key), value); };
-    show("Author", prefsVCDAuthorStored);
-    show("Title", prefsVCDTitleStored);
+    show(SettingKeys::Author, prefsVCDAuthorStored);
+    show(SettingKeys::Title, prefsVCDTitleStored);
     // Each pair as a pair of radio buttons, whatever the preferences hold.
     const bool vcd = prefsVCDStored != 0;
     const bool pal = prefsPALFormatStored != 0;
-    show("FormatVCD", qlonglong(vcd ? 1 : 0));
-    show("FormatSVCD", qlonglong(vcd ? 0 : 1));
-    show("FormatPAL", qlonglong(pal ? 1 : 0));
-    show("FormatNTSC", qlonglong(pal ? 0 : 1));
-    show("BitRate", qlonglong(vcd ? 1152 : 2500));
-    show("Quality", prefsQualityStored);
-    show("Lightness", prefsLightnessStored);
-    show("TVSafe", qlonglong(prefsTVSafeStored));
-    show("Kiosk", qlonglong(prefsKioskStored));
-    show("Encoder", SettingsModel::encoderName(prefsEncoderStored));
+    show(SettingKeys::FormatVCD, qlonglong(vcd ? 1 : 0));
+    show(SettingKeys::FormatSVCD, qlonglong(vcd ? 0 : 1));
+    show(SettingKeys::FormatPAL, qlonglong(pal ? 1 : 0));
+    show(SettingKeys::FormatNTSC, qlonglong(pal ? 0 : 1));
+    show(SettingKeys::BitRate, qlonglong(vcd ? 1152 : 2500));
+    show(SettingKeys::Quality, prefsQualityStored);
+    show(SettingKeys::Lightness, prefsLightnessStored);
+    show(SettingKeys::TVSafe, qlonglong(prefsTVSafeStored));
+    show(SettingKeys::Kiosk, qlonglong(prefsKioskStored));
+    show(SettingKeys::Encoder, SettingsModel::encoderName(prefsEncoderStored));
     // No preference gives these a first value: no subtitles, no menus.
-    show("Subtitles", qlonglong(0));
-    show("MenuTab", qlonglong(0));
+    show(SettingKeys::Subtitles, qlonglong(0));
+    show(SettingKeys::MenuTab, qlonglong(0));
     if (!mProjectSettings)
         mProjectSettings = QVariantMap();
 }
@@ -188,20 +194,20 @@ void Preferences::prefsLoad()
     auto integer = [](const char *key) { return NumberRange::toInt(UserDefaults::value(QString::fromLatin1(key))); };
     auto real = [](const char *key) { return UserDefaults::value(QString::fromLatin1(key)).toDouble(); };
     auto text = [](const char *key) { return UserDefaults::value(QString::fromLatin1(key)).toString(); };
-    prefsNTSCFormatStored = integer("prefsNTSCFormatStored");
-    prefsPALFormatStored = integer("prefsPALFormatStored");
-    prefsVCDStored = integer("prefsVCDStored");
-    prefsSVCDStored = integer("prefsSVCDStored");
-    prefsVCDAuthorStored = text("prefsVCDAuthorStored");
-    prefsVCDTitleStored = text("prefsVCDTitleStored");
-    prefsBitRateStored = integer("prefsBitRateStored");
-    prefsQualityStored = real("prefsQualityStored");
-    prefsLightnessStored = real("prefsLightnessStored");
-    prefsTVSafeStored = integer("prefsTVSafeStored");
-    prefsKioskStored = integer("prefsKioskStored");
-    prefsAppleDRStored = integer("prefsAppleDRStored");
-    prefsCdrdaoStored = integer("prefsCdrdaoStored");
-    prefsInited = integer("prefsInited");
+    prefsNTSCFormatStored = integer(SettingKeys::prefsNTSCFormatStored);
+    prefsPALFormatStored = integer(SettingKeys::prefsPALFormatStored);
+    prefsVCDStored = integer(SettingKeys::prefsVCDStored);
+    prefsSVCDStored = integer(SettingKeys::prefsSVCDStored);
+    prefsVCDAuthorStored = text(SettingKeys::prefsVCDAuthorStored);
+    prefsVCDTitleStored = text(SettingKeys::prefsVCDTitleStored);
+    prefsBitRateStored = integer(SettingKeys::prefsBitRateStored);
+    prefsQualityStored = real(SettingKeys::prefsQualityStored);
+    prefsLightnessStored = real(SettingKeys::prefsLightnessStored);
+    prefsTVSafeStored = integer(SettingKeys::prefsTVSafeStored);
+    prefsKioskStored = integer(SettingKeys::prefsKioskStored);
+    prefsAppleDRStored = integer(SettingKeys::prefsAppleDRStored);
+    prefsCdrdaoStored = integer(SettingKeys::prefsCdrdaoStored);
+    prefsInited = integer(SettingKeys::prefsInited);
     loadDataDiscPrefs();
     loadEncoderPref();
     loadLanguagePrefs();
@@ -234,8 +240,8 @@ void Preferences::setFactoryDefaults()
     prefsCdrdaoStored = 0;
     prefsEncoderStored = QString::fromLatin1(SettingsModel::kEncoderMpeg2enc);
     setDataDiscDefaults();
-    PreferredAudioLanguages.clear();
-    PreferredSubtitleLanguages.clear();
+    preferredAudioLanguages.clear();
+    preferredSubtitleLanguages.clear();
     prefsDiscMinutesStored = 80;
     prefsInited = kPreferencesGeneration;
 }
@@ -259,29 +265,29 @@ void Preferences::loadDataDiscPrefs()
         if (value.isValid())
             member = NumberRange::toInt(value, member);
     };
-    load("prefsWarnSpaceCheckStored", prefsWarnSpaceCheckStored);
-    load("prefsWarnSpaceComboStored", prefsWarnSpaceComboStored);
-    load("prefsWarnMoreCheckStored", prefsWarnMoreCheckStored);
-    load("prefsWarnMoreComboStored", prefsWarnMoreComboStored);
-    load("prefsIncludeJolietStored", prefsIncludeJolietStored);
+    load(SettingKeys::prefsWarnSpaceCheckStored, prefsWarnSpaceCheckStored);
+    load(SettingKeys::prefsWarnSpaceComboStored, prefsWarnSpaceComboStored);
+    load(SettingKeys::prefsWarnMoreCheckStored, prefsWarnMoreCheckStored);
+    load(SettingKeys::prefsWarnMoreComboStored, prefsWarnMoreComboStored);
+    load(SettingKeys::prefsIncludeJolietStored, prefsIncludeJolietStored);
 }
 
 // Preferences stored before there was a choice of encoder keep mpeg2enc.
 void Preferences::loadEncoderPref()
 {
-    prefsEncoderStored = SettingsModel::encoderName(UserDefaults::value(QStringLiteral("prefsEncoderStored")));
+    prefsEncoderStored = SettingsModel::encoderName(UserDefaults::value(SettingKeys::prefsEncoderStored));
 }
 
 void Preferences::loadLanguagePrefs()
 {
-    PreferredAudioLanguages = UserDefaults::value(QStringLiteral("PreferredAudioLanguages")).toString();
-    PreferredSubtitleLanguages = UserDefaults::value(QStringLiteral("PreferredSubtitleLanguages")).toString();
+    preferredAudioLanguages = UserDefaults::value(SettingKeys::PreferredAudioLanguages).toString();
+    preferredSubtitleLanguages = UserDefaults::value(SettingKeys::PreferredSubtitleLanguages).toString();
 }
 
 // Absent or not a size CDs come in: the common disc.
 int Preferences::storedDiscMinutes()
 {
-    const int minutes = int(UserDefaults::value(QStringLiteral("prefsDiscMinutesStored")).toLongLong());
+    const int minutes = int(UserDefaults::value(SettingKeys::prefsDiscMinutesStored).toLongLong());
     return minutes == 74 ? 74 : 80;
 }
 
@@ -302,52 +308,52 @@ void Preferences::prefsSave()
 {
     prefsBitRateStored = 2500;
     UserDefaults::setValues({
-        { QStringLiteral("prefsNTSCFormatStored"), prefsNTSCFormatStored },
-        { QStringLiteral("prefsPALFormatStored"), prefsPALFormatStored },
-        { QStringLiteral("prefsVCDStored"), prefsVCDStored },
-        { QStringLiteral("prefsSVCDStored"), prefsSVCDStored },
-        { QStringLiteral("prefsVCDAuthorStored"), prefsVCDAuthorStored },
-        { QStringLiteral("prefsVCDTitleStored"), prefsVCDTitleStored },
-        { QStringLiteral("prefsBitRateStored"), prefsBitRateStored },
-        { QStringLiteral("prefsQualityStored"), prefsQualityStored },
-        { QStringLiteral("prefsLightnessStored"), prefsLightnessStored },
-        { QStringLiteral("prefsTVSafeStored"), prefsTVSafeStored },
-        { QStringLiteral("prefsKioskStored"), prefsKioskStored },
-        { QStringLiteral("prefsAppleDRStored"), prefsAppleDRStored },
-        { QStringLiteral("prefsCdrdaoStored"), prefsCdrdaoStored },
-        { QStringLiteral("prefsWarnSpaceCheckStored"), prefsWarnSpaceCheckStored },
-        { QStringLiteral("prefsWarnSpaceComboStored"), prefsWarnSpaceComboStored },
-        { QStringLiteral("prefsWarnMoreCheckStored"), prefsWarnMoreCheckStored },
-        { QStringLiteral("prefsWarnMoreComboStored"), prefsWarnMoreComboStored },
-        { QStringLiteral("prefsIncludeJolietStored"), prefsIncludeJolietStored },
-        { QStringLiteral("prefsEncoderStored"), SettingsModel::encoderName(prefsEncoderStored) },
-        { QStringLiteral("PreferredAudioLanguages"), PreferredAudioLanguages },
-        { QStringLiteral("PreferredSubtitleLanguages"), PreferredSubtitleLanguages },
-        { QStringLiteral("prefsDiscMinutesStored"), prefsDiscMinutesStored },
-        { QStringLiteral("prefsInited"), prefsInited },
+        { SettingKeys::prefsNTSCFormatStored, prefsNTSCFormatStored },
+        { SettingKeys::prefsPALFormatStored, prefsPALFormatStored },
+        { SettingKeys::prefsVCDStored, prefsVCDStored },
+        { SettingKeys::prefsSVCDStored, prefsSVCDStored },
+        { SettingKeys::prefsVCDAuthorStored, prefsVCDAuthorStored },
+        { SettingKeys::prefsVCDTitleStored, prefsVCDTitleStored },
+        { SettingKeys::prefsBitRateStored, prefsBitRateStored },
+        { SettingKeys::prefsQualityStored, prefsQualityStored },
+        { SettingKeys::prefsLightnessStored, prefsLightnessStored },
+        { SettingKeys::prefsTVSafeStored, prefsTVSafeStored },
+        { SettingKeys::prefsKioskStored, prefsKioskStored },
+        { SettingKeys::prefsAppleDRStored, prefsAppleDRStored },
+        { SettingKeys::prefsCdrdaoStored, prefsCdrdaoStored },
+        { SettingKeys::prefsWarnSpaceCheckStored, prefsWarnSpaceCheckStored },
+        { SettingKeys::prefsWarnSpaceComboStored, prefsWarnSpaceComboStored },
+        { SettingKeys::prefsWarnMoreCheckStored, prefsWarnMoreCheckStored },
+        { SettingKeys::prefsWarnMoreComboStored, prefsWarnMoreComboStored },
+        { SettingKeys::prefsIncludeJolietStored, prefsIncludeJolietStored },
+        { SettingKeys::prefsEncoderStored, SettingsModel::encoderName(prefsEncoderStored) },
+        { SettingKeys::PreferredAudioLanguages, preferredAudioLanguages },
+        { SettingKeys::PreferredSubtitleLanguages, preferredSubtitleLanguages },
+        { SettingKeys::prefsDiscMinutesStored, prefsDiscMinutesStored },
+        { SettingKeys::prefsInited, prefsInited },
     });
 }
 
 int Preferences::prefsIntForKey(const QString &key) const
 {
     const QList<QPair<const char *, double>> values {
-        { "prefsNTSCFormatStored", prefsNTSCFormatStored },
-        { "prefsPALFormatStored", prefsPALFormatStored },
-        { "prefsVCDStored", prefsVCDStored },
-        { "prefsSVCDStored", prefsSVCDStored },
-        { "prefsBitRateStored", prefsBitRateStored },
-        { "prefsQualityStored", prefsQualityStored },
-        { "prefsLightnessStored", prefsLightnessStored },
-        { "prefsTVSafeStored", prefsTVSafeStored },
-        { "prefsKioskStored", prefsKioskStored },
-        { "prefsAppleDRStored", prefsAppleDRStored },
-        { "prefsCdrdaoStored", prefsCdrdaoStored },
-        { "prefsWarnSpaceCheckStored", prefsWarnSpaceCheckStored },
-        { "prefsWarnSpaceComboStored", prefsWarnSpaceComboStored },
-        { "prefsWarnMoreCheckStored", prefsWarnMoreCheckStored },
-        { "prefsWarnMoreComboStored", prefsWarnMoreComboStored },
-        { "prefsIncludeJolietStored", prefsIncludeJolietStored },
-        { "prefsDiscMinutesStored", prefsDiscMinutesStored },
+        { SettingKeys::prefsNTSCFormatStored, prefsNTSCFormatStored },
+        { SettingKeys::prefsPALFormatStored, prefsPALFormatStored },
+        { SettingKeys::prefsVCDStored, prefsVCDStored },
+        { SettingKeys::prefsSVCDStored, prefsSVCDStored },
+        { SettingKeys::prefsBitRateStored, prefsBitRateStored },
+        { SettingKeys::prefsQualityStored, prefsQualityStored },
+        { SettingKeys::prefsLightnessStored, prefsLightnessStored },
+        { SettingKeys::prefsTVSafeStored, prefsTVSafeStored },
+        { SettingKeys::prefsKioskStored, prefsKioskStored },
+        { SettingKeys::prefsAppleDRStored, prefsAppleDRStored },
+        { SettingKeys::prefsCdrdaoStored, prefsCdrdaoStored },
+        { SettingKeys::prefsWarnSpaceCheckStored, prefsWarnSpaceCheckStored },
+        { SettingKeys::prefsWarnSpaceComboStored, prefsWarnSpaceComboStored },
+        { SettingKeys::prefsWarnMoreCheckStored, prefsWarnMoreCheckStored },
+        { SettingKeys::prefsWarnMoreComboStored, prefsWarnMoreComboStored },
+        { SettingKeys::prefsIncludeJolietStored, prefsIncludeJolietStored },
+        { SettingKeys::prefsDiscMinutesStored, prefsDiscMinutesStored },
     };
     for (const auto &[name, value] : values)
         if (key == QLatin1String(name))
@@ -357,7 +363,7 @@ int Preferences::prefsIntForKey(const QString &key) const
 
 void Preferences::prefsClearAppendibleCheckbox()
 {
-    UserDefaults::setValue(QStringLiteral("DRBurnOptionsAppendable"), false);
+    UserDefaults::setValue(DRBurnOptionsAppendable, false);
 }
 
 bool Preferences::getValidMPEGs() const

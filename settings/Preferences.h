@@ -97,9 +97,9 @@ public:
     int prefsDiscMinutesStored = 80;
     // The languages a movie's sound track is chosen by, in order of
     // preference, as the person typed them ("deu, eng"); empty: the first track.
-    QString PreferredAudioLanguages;
+    QString preferredAudioLanguages;
     // The same for the subtitles burned in when the project asks for them.
-    QString PreferredSubtitleLanguages;
+    QString preferredSubtitleLanguages;
     int prefsInited = 0;
 
     // The stored list under a languages key, normalized, for work that runs

@@ -1,6 +1,7 @@
 #include "settings/SettingsCheck.h"
 
 #include "authoring/DiscLimits.h"
+#include "settings/SettingKeys.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -20,28 +21,28 @@ enum class Kind { Switch, Integer, Real, Text };
 const QHash<QString, Kind> &kinds()
 {
     static const QHash<QString, Kind> kinds {
-        { QStringLiteral("Author"), Kind::Text },
-        { QStringLiteral("Title"), Kind::Text },
-        { QStringLiteral("Encoder"), Kind::Text },
-        { QStringLiteral("FormatVCD"), Kind::Switch },
-        { QStringLiteral("FormatSVCD"), Kind::Switch },
-        { QStringLiteral("FormatPAL"), Kind::Switch },
-        { QStringLiteral("FormatNTSC"), Kind::Switch },
-        { QStringLiteral("GenericMPEG"), Kind::Switch },
-        { QStringLiteral("Framesize"), Kind::Switch },
-        { QStringLiteral("TVSafe"), Kind::Switch },
-        { QStringLiteral("Kiosk"), Kind::Switch },
-        { QStringLiteral("Interlaced"), Kind::Switch },
-        { QStringLiteral("Subtitles"), Kind::Switch },
-        { QStringLiteral("BitRate"), Kind::Integer },
-        { QStringLiteral("FramesizeW"), Kind::Integer },
-        { QStringLiteral("FramesizeH"), Kind::Integer },
-        { QStringLiteral("MenuTab"), Kind::Integer },
+        { SettingKeys::Author, Kind::Text },
+        { SettingKeys::Title, Kind::Text },
+        { SettingKeys::Encoder, Kind::Text },
+        { SettingKeys::FormatVCD, Kind::Switch },
+        { SettingKeys::FormatSVCD, Kind::Switch },
+        { SettingKeys::FormatPAL, Kind::Switch },
+        { SettingKeys::FormatNTSC, Kind::Switch },
+        { SettingKeys::GenericMPEG, Kind::Switch },
+        { SettingKeys::Framesize, Kind::Switch },
+        { SettingKeys::TVSafe, Kind::Switch },
+        { SettingKeys::Kiosk, Kind::Switch },
+        { SettingKeys::Interlaced, Kind::Switch },
+        { SettingKeys::Subtitles, Kind::Switch },
+        { SettingKeys::BitRate, Kind::Integer },
+        { SettingKeys::FramesizeW, Kind::Integer },
+        { SettingKeys::FramesizeH, Kind::Integer },
+        { SettingKeys::MenuTab, Kind::Integer },
         // Carried in the file for older programs; nothing reads them.
-        { QStringLiteral("Discrecording"), Kind::Integer },
-        { QStringLiteral("Cdrdao"), Kind::Integer },
-        { QStringLiteral("Quality"), Kind::Real },
-        { QStringLiteral("Lightness"), Kind::Real },
+        { SettingKeys::Discrecording, Kind::Integer },
+        { SettingKeys::Cdrdao, Kind::Integer },
+        { SettingKeys::Quality, Kind::Real },
+        { SettingKeys::Lightness, Kind::Real },
     };
     return kinds;
 }
@@ -66,11 +67,11 @@ struct Range
 std::optional<Range> rangeOf(const QString &key)
 {
     static const QHash<QString, Range> ranges {
-        { QStringLiteral("Quality"), { 0, SettingsCheck::kHighestQuality } },
-        { QStringLiteral("Lightness"), { 0, SettingsCheck::kHighestLightness } },
-        { QStringLiteral("FramesizeW"), { 0, SettingsCheck::kHighestFrameSize } },
-        { QStringLiteral("FramesizeH"), { 0, SettingsCheck::kHighestFrameSize } },
-        { QStringLiteral("MenuTab"), { 0, SettingsCheck::kHighestMenuTab } },
+        { SettingKeys::Quality, { 0, SettingsCheck::kHighestQuality } },
+        { SettingKeys::Lightness, { 0, SettingsCheck::kHighestLightness } },
+        { SettingKeys::FramesizeW, { 0, SettingsCheck::kHighestFrameSize } },
+        { SettingKeys::FramesizeH, { 0, SettingsCheck::kHighestFrameSize } },
+        { SettingKeys::MenuTab, { 0, SettingsCheck::kHighestMenuTab } },
     };
     const auto found = ranges.constFind(key);
     return found == ranges.cend() ? std::nullopt : std::optional<Range>(*found);
@@ -92,10 +93,9 @@ QString SettingsCheck::problem(const QVariantMap &record)
         return problem;
     // The rate a disc allows depends on its format; without a format the
     // project is a Super Video CD, as a new one is.
-    const QVariant bitRate = record.value(QStringLiteral("BitRate"));
+    const QVariant bitRate = record.value(SettingKeys::BitRate);
     if (bitRate.isValid())
-        return DiscLimits::bitRateProblem(
-            bitRate.toLongLong(), record.value(QStringLiteral("FormatVCD")).toLongLong() != 0);
+        return DiscLimits::bitRateProblem(bitRate.toLongLong(), record.value(SettingKeys::FormatVCD).toLongLong() != 0);
     return {};
 }
 
@@ -142,9 +142,8 @@ QString SettingsCheck::rangeProblem(const QString &key, const QVariant &value)
 // cannot be told.
 QString SettingsCheck::pairProblem(const QVariantMap &record)
 {
-    static const QList<std::pair<QString, QString>> pairs { { QStringLiteral("FormatVCD"),
-                                                                QStringLiteral("FormatSVCD") },
-        { QStringLiteral("FormatNTSC"), QStringLiteral("FormatPAL") } };
+    static const QList<std::pair<QString, QString>> pairs { { SettingKeys::FormatVCD, SettingKeys::FormatSVCD },
+        { SettingKeys::FormatNTSC, SettingKeys::FormatPAL } };
     for (const auto &[first, second] : pairs) {
         if (!record.contains(first) || !record.contains(second))
             continue;

@@ -2,6 +2,7 @@
 
 #include "platform/PropertyList.h"
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsCheck.h"
 
 #include <QCoreApplication>
@@ -47,11 +48,11 @@ SettingsFile::Read SettingsFile::read(const QString &path)
 
 bool SettingsFile::complete(QVariantMap &record)
 {
-    bool added = completePair(record, QStringLiteral("FormatVCD"), QStringLiteral("FormatSVCD"));
-    added = completePair(record, QStringLiteral("FormatNTSC"), QStringLiteral("FormatPAL")) || added;
-    const QString bitRate = QStringLiteral("BitRate");
+    bool added = completePair(record, SettingKeys::FormatVCD, SettingKeys::FormatSVCD);
+    added = completePair(record, SettingKeys::FormatNTSC, SettingKeys::FormatPAL) || added;
+    const QString bitRate = SettingKeys::BitRate;
     if (!record.contains(bitRate)) {
-        const bool vcd = record.value(QStringLiteral("FormatVCD")).toLongLong() != 0;
+        const bool vcd = record.value(SettingKeys::FormatVCD).toLongLong() != 0;
         record.insert(bitRate, qlonglong(vcd ? 1152 : 2500));
         added = true;
     }

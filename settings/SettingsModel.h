@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NumberRange.h"
+#include "settings/SettingKeys.h"
 
 #include <QMutex>
 #include <QObject>
@@ -26,25 +27,25 @@ public:
     void setValue(const QString &key, const QVariant &value);
 
     // Typed readers for the keys every part uses (absent keys read as 0 or "").
-    QString author() const { return value(QStringLiteral("Author")).toString(); }
-    QString title() const { return value(QStringLiteral("Title")).toString(); }
-    bool formatVCD() const { return intValue(QStringLiteral("FormatVCD")) != 0; }
-    bool formatSVCD() const { return intValue(QStringLiteral("FormatSVCD")) != 0; }
-    bool formatPAL() const { return intValue(QStringLiteral("FormatPAL")) != 0; }
-    bool formatNTSC() const { return intValue(QStringLiteral("FormatNTSC")) != 0; }
-    int bitRate() const { return intValue(QStringLiteral("BitRate")); }
-    double quality() const { return value(QStringLiteral("Quality")).toDouble(); }
-    bool genericMPEG() const { return intValue(QStringLiteral("GenericMPEG")) != 0; }
-    bool framesize() const { return intValue(QStringLiteral("Framesize")) != 0; }
-    int framesizeW() const { return intValue(QStringLiteral("FramesizeW")); }
-    int framesizeH() const { return intValue(QStringLiteral("FramesizeH")); }
-    double lightness() const { return value(QStringLiteral("Lightness")).toDouble(); }
-    bool tvSafe() const { return intValue(QStringLiteral("TVSafe")) != 0; }
-    bool kiosk() const { return intValue(QStringLiteral("Kiosk")) != 0; }
-    bool interlaced() const { return intValue(QStringLiteral("Interlaced")) != 0; }
-    int menuTab() const { return intValue(QStringLiteral("MenuTab")); }
+    QString author() const { return value(SettingKeys::Author).toString(); }
+    QString title() const { return value(SettingKeys::Title).toString(); }
+    bool formatVCD() const { return intValue(SettingKeys::FormatVCD) != 0; }
+    bool formatSVCD() const { return intValue(SettingKeys::FormatSVCD) != 0; }
+    bool formatPAL() const { return intValue(SettingKeys::FormatPAL) != 0; }
+    bool formatNTSC() const { return intValue(SettingKeys::FormatNTSC) != 0; }
+    int bitRate() const { return intValue(SettingKeys::BitRate); }
+    double quality() const { return value(SettingKeys::Quality).toDouble(); }
+    bool genericMPEG() const { return intValue(SettingKeys::GenericMPEG) != 0; }
+    bool framesize() const { return intValue(SettingKeys::Framesize) != 0; }
+    int framesizeW() const { return intValue(SettingKeys::FramesizeW); }
+    int framesizeH() const { return intValue(SettingKeys::FramesizeH); }
+    double lightness() const { return value(SettingKeys::Lightness).toDouble(); }
+    bool tvSafe() const { return intValue(SettingKeys::TVSafe) != 0; }
+    bool kiosk() const { return intValue(SettingKeys::Kiosk) != 0; }
+    bool interlaced() const { return intValue(SettingKeys::Interlaced) != 0; }
+    int menuTab() const { return intValue(SettingKeys::MenuTab); }
     // The engine that makes the MPEG files: "mpeg2enc" or "ffmpeg".
-    QString encoder() const { return encoderName(value(QStringLiteral("Encoder"))); }
+    QString encoder() const { return encoderName(value(SettingKeys::Encoder)); }
 
     static constexpr const char *kEncoderMpeg2enc = "mpeg2enc";
     static constexpr const char *kEncoderFfmpeg = "ffmpeg";

@@ -1,5 +1,6 @@
 #include "app/batch/KestrinBatch.h"
 
+#include "authoring/ConversionDecision.h"
 #include "authoring/DiscDescription.h"
 #include "authoring/DiscLimits.h"
 #include "authoring/ImageJob.h"
@@ -8,7 +9,6 @@
 #include "burning/BurnTarget.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionSettings.h"
-#include "conversion/MovieSelection.h"
 #include "media/MovieExtensions.h"
 #include "media/SimpleTreeNode.h"
 #include "media/TreeFile.h"
@@ -16,6 +16,7 @@
 #include "platform/DRBurn.h"
 #include "platform/PathNames.h"
 #include "settings/ProjectFolder.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ KestrinBatch::ExitCode KestrinBatch::openProject(const QString &folder)
             .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"))
             .arg(ImageJob::mediaList(mTree).size()));
     say(tr("encoder: %1").arg(mSettings.encoder()));
-    if (mSettings.intValue(QStringLiteral("Subtitles")) != 0)
+    if (mSettings.intValue(SettingKeys::Subtitles) != 0)
         say(tr("subtitles: burned into the picture when a movie has some"));
     if (mSettings.menuTab() != 0)
         say(tr("menus on the disc: %1").arg(mMenus.count()));
@@ -101,7 +102,7 @@ bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &ch
         return false;
     }
     if (choices.subtitles) {
-        mSettings.setValue(QStringLiteral("Subtitles"), qlonglong(1));
+        mSettings.setValue(SettingKeys::Subtitles, qlonglong(1));
         mPreferences.projectSettingsSave(path);
     }
     addPaths(absolutePaths);
@@ -247,41 +248,33 @@ void KestrinBatch::followConversion(ConversionJob &job, int movies)
     });
 }
 
-// The disc's limits are checked before anything is converted, as in the
-// window; what the window would ask about is printed as a warning.
+// The same decision as the window's; what the window would ask about is
+// printed as a warning.
 bool KestrinBatch::convert()
 {
     const QString folder = mSettings.projectFolder();
     const QStringList mediaList = ImageJob::mediaList(mTree);
-    const DiscLimits::Estimate estimate
-        = DiscLimits::estimate(mediaList, folder, VideoSettings::fromModel(mSettings).effectiveBitRate());
-    if (estimate.tooManyTracks()) {
-        warn(tr("convert failed: %1").arg(DiscLimits::tooManyTracksText(estimate.tracks)));
+    const ConversionDecision decision
+        = ConversionDecision::decide(mediaList, folder, VideoSettings::fromModel(mSettings).effectiveBitRate());
+    if (decision.outcome == ConversionDecision::Outcome::TooManyTracks) {
+        warn(tr("convert failed: %1").arg(decision.tooManyTracksText()));
         return false;
     }
-    if (estimate.overflows())
-        warn(tr("warning: %1").arg(DiscLimits::overflowText(estimate)));
-    const MovieSelection::Result selection = MovieSelection::select(mediaList, folder, mSettings.formatVCD());
-    if (!selection.clashes.isEmpty()) {
+    if (decision.overflows())
+        warn(tr("warning: %1").arg(decision.overflowText()));
+    if (decision.outcome == ConversionDecision::Outcome::Clash) {
         warn(tr("convert failed: %1 Move that movie out of the project folder, or rename it; nothing was converted.")
-                 .arg(MovieSelection::clashText(selection.clashes)));
+                 .arg(decision.clashText()));
         return false;
     }
+    const MovieSelection::Result &selection = decision.selection;
     for (const QString &movie : selection.missing)
         warn(tr("warning: %1 is missing; it is not converted.").arg(movie));
     for (const MovieSelection::SharedBase &shared : selection.sharedBases)
         warn(tr("warning: %1 and %2 share one converted file; only the first is converted.")
                  .arg(shared.kept, shared.other));
-    if (selection.workList.isEmpty() && selection.lost.isEmpty()) {
-        if (mediaList.isEmpty())
-            say(tr("convert: there are no movies in the media tree"));
-        else if (!selection.missing.isEmpty())
-            say(tr("convert: %n movie(s) missing, the others are converted already", nullptr,
-                int(selection.missing.size())));
-        else
-            say(tr("convert: every movie is converted already"));
+    if (sayNothingToConvert(decision))
         return true;
-    }
     ConversionReport report;
     if (!selection.workList.isEmpty()) {
         ConversionJob job(folder, ConversionSettings::startFromModel(mSettings));
@@ -300,6 +293,30 @@ bool KestrinBatch::convert()
         warn(tr("convert: stopped; the movies converted before stay converted."));
     else
         warn(tr("convert failed: %1").arg(report.failureText()));
+    return false;
+}
+
+// Movies missing with nothing converted of them are not among these: the
+// conversion names them as its failures.
+bool KestrinBatch::sayNothingToConvert(const ConversionDecision &decision)
+{
+    switch (decision.outcome) {
+    case ConversionDecision::Outcome::NoMovies:
+        say(tr("convert: there are no movies in the media tree"));
+        return true;
+    case ConversionDecision::Outcome::OnlyMissing:
+        say(tr("convert: %n movie(s) missing, the others are converted already", nullptr,
+            int(decision.selection.missing.size())));
+        return true;
+    case ConversionDecision::Outcome::UpToDate:
+        say(tr("convert: every movie is converted already"));
+        return true;
+    case ConversionDecision::Outcome::TooManyTracks:
+    case ConversionDecision::Outcome::Clash:
+    case ConversionDecision::Outcome::Convert:
+    case ConversionDecision::Outcome::OnlyLost:
+        break;
+    }
     return false;
 }
 
@@ -390,7 +407,7 @@ bool KestrinBatch::burn(const QString &recorder)
     }
     // The preferences choose the engine, as in the window.
     mPreferences.prefsLoad();
-    BurnJob job(folder, target, mPreferences.prefsIntForKey(QStringLiteral("prefsCdrdaoStored")) != 0);
+    BurnJob job(folder, target, mPreferences.prefsIntForKey(SettingKeys::prefsCdrdaoStored) != 0);
     say(tr("burn: %1 with %2").arg(job.recorderName(), BurnEngineChoice::name(job.engine())));
     followBurn(job);
     mStopCurrentStep = [&job] { job.stop(); };

@@ -15,6 +15,7 @@
 #include <optional>
 
 class BurnJob;
+class ConversionDecision;
 class ConversionJob;
 class ImageJob;
 class TreeNode;
@@ -79,6 +80,7 @@ private:
     void searchFolder(TreeNode *group);
     QString whyUnreadable(const QString &folder) const;
     void followConversion(ConversionJob &job, int movies);
+    bool sayNothingToConvert(const ConversionDecision &decision);
     void followImage(ImageJob &job);
     void followBurn(BurnJob &job);
 

@@ -10,6 +10,7 @@
 #include "platform/OffThread.h"
 #include "platform/ui/DRBurnSetupPanel.h"
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -99,7 +100,7 @@ void KestrinBurner::burnTheCD(std::shared_ptr<DRBurn> burn)
         QApplication::beep();
         return;
     }
-    const bool cdrdaoPreferred = mPreferences->prefsIntForKey(QStringLiteral("prefsCdrdaoStored")) != 0;
+    const bool cdrdaoPreferred = mPreferences->prefsIntForKey(SettingKeys::prefsCdrdaoStored) != 0;
     mJob = std::make_unique<BurnJob>(currentProjectFolder(), std::move(burn), cdrdaoPreferred);
     mJob->setRecorderSource(mRecorderSource);
     if (!mJob->layoutFailure().isEmpty())

@@ -2,9 +2,9 @@
 
 #include "VCDBurner/VCDBurner.h"
 #include "app/MessageSheet.h"
-#include "authoring/DiscLimits.h"
+#include "authoring/ConversionDecision.h"
 #include "conversion/ConversionJob.h"
-#include "conversion/MovieSelection.h"
+#include "conversion/MovieFiles.h"
 #include "conversion/ui/ConversionFailureSheet.h"
 #include "conversion/ui/ConversionProgressSheet.h"
 #include "media/MediaTree.h"
@@ -140,39 +140,41 @@ void BuildMPEG::askBeforeConverting(const std::function<void()> &next)
     QStringList mediaFiles;
     if (!readMediaFiles(&mediaFiles))
         return;
-    const DiscLimits::Estimate estimate = DiscLimits::estimate(
+    const ConversionDecision decision = ConversionDecision::decide(
         mediaFiles, mCurrentProjectFolder, VideoSettings::fromModel(*mSettings).effectiveBitRate());
-    if (estimate.tooManyTracks()) {
+    if (decision.outcome == ConversionDecision::Outcome::TooManyTracks) {
         mConvertImageBurn = false;
         mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mTooManyMoviesSheet"),
-            tr("The movies do not fit on one disc."), DiscLimits::tooManyTracksText(estimate.tracks));
+            tr("The movies do not fit on one disc."), decision.tooManyTracksText());
         mMessageSheet->open();
         return;
     }
     mAfterQuestions = next;
     mQuestions.clear();
-    if (estimate.overflows())
+    if (decision.overflows())
         mQuestions.append({ QStringLiteral("mDiscFullSheet"), tr("The movies may not fit on the disc."),
-            DiscLimits::overflowText(estimate), tr("Disc too small"), {} });
+            decision.overflowText(), tr("Disc too small"), {} });
     const QString signature = treeSignature(mediaFiles);
-    const MovieSelection::Result selection
-        = MovieSelection::select(mediaFiles, mCurrentProjectFolder, mSettings->formatVCD());
-    if (!selection.sharedBases.isEmpty() && signature != mSharedBasesAnswered) {
-        QStringList pairs;
-        for (const MovieSelection::SharedBase &shared : selection.sharedBases)
-            pairs << tr("%1 and %2 would both become %3; only the first is converted, and both show it on the "
-                        "disc.")
-                         .arg(QDir::toNativeSeparators(shared.kept), QDir::toNativeSeparators(shared.other),
-                             MovieFiles::baseName(shared.kept) + QStringLiteral(".mpg"));
-        // Converted files are named after the movie's file name alone, so
-        // movies of the same name in different folders cannot both be
-        // converted.
-        mQuestions.append({ QStringLiteral("mSharedBaseSheet"),
-            tr("Some movies have the same name without its extension, and share one converted file. "
-               "Rename one of each pair to put both on the disc."),
-            pairs.join(QStringLiteral("\n\n")), tr("Movies with the same name"), signature });
-    }
+    if (!decision.selection.sharedBases.isEmpty() && signature != mSharedBasesAnswered)
+        mQuestions.append(sharedBasesQuestion(decision.selection.sharedBases, signature));
     askNextQuestion();
+}
+
+// Converted files are named after the movie's file name alone, so movies of
+// the same name in different folders cannot both be converted.
+BuildMPEG::Question BuildMPEG::sharedBasesQuestion(
+    const QList<MovieSelection::SharedBase> &sharedBases, const QString &signature)
+{
+    QStringList pairs;
+    for (const MovieSelection::SharedBase &shared : sharedBases)
+        pairs << tr("%1 and %2 would both become %3; only the first is converted, and both show it on the "
+                    "disc.")
+                     .arg(QDir::toNativeSeparators(shared.kept), QDir::toNativeSeparators(shared.other),
+                         MovieFiles::mpgName(shared.kept));
+    return { QStringLiteral("mSharedBaseSheet"),
+        tr("Some movies have the same name without its extension, and share one converted file. "
+           "Rename one of each pair to put both on the disc."),
+        pairs.join(QStringLiteral("\n\n")), tr("Movies with the same name"), signature };
 }
 
 void BuildMPEG::askNextQuestion()
@@ -216,16 +218,27 @@ void BuildMPEG::startBuild1(bool showNoMovies)
     QStringList mediaFiles;
     if (!readMediaFiles(&mediaFiles))
         return;
-    const MovieSelection::Result selection
-        = MovieSelection::select(mediaFiles, mCurrentProjectFolder, mSettings->formatVCD());
-    if (!selection.clashes.isEmpty())
-        showClashSheet(MovieSelection::clashText(selection.clashes));
-    else if (!selection.workList.isEmpty())
-        startConversion(selection.workList, selection.lost);
-    else if (!showNoMovies && !selection.lost.isEmpty())
-        lostMoviesFailed(selection.lost);
-    else
-        nothingToConvert(showNoMovies, mediaFiles.isEmpty(), selection.missing);
+    const ConversionDecision decision = ConversionDecision::selectMovies(mediaFiles, mCurrentProjectFolder);
+    switch (decision.outcome) {
+    case ConversionDecision::Outcome::Clash:
+        showClashSheet(decision.clashText());
+        return;
+    case ConversionDecision::Outcome::Convert:
+        startConversion(decision.selection.workList, decision.selection.lost);
+        return;
+    case ConversionDecision::Outcome::OnlyLost:
+        if (!showNoMovies) {
+            lostMoviesFailed(decision.selection.lost);
+            return;
+        }
+        break;
+    case ConversionDecision::Outcome::TooManyTracks:
+    case ConversionDecision::Outcome::NoMovies:
+    case ConversionDecision::Outcome::OnlyMissing:
+    case ConversionDecision::Outcome::UpToDate:
+        break;
+    }
+    nothingToConvert(showNoMovies, decision.outcome, decision.selection.missing);
 }
 
 // In the chain, movies missing from the disk with nothing converted of them
@@ -253,13 +266,13 @@ void BuildMPEG::showClashSheet(const QString &text)
 
 // Says what is true: no movies at all, movies missing from the disk, or
 // everything converted already.
-void BuildMPEG::nothingToConvert(bool showNoMovies, bool noMovies, const QStringList &missing)
+void BuildMPEG::nothingToConvert(bool showNoMovies, ConversionDecision::Outcome outcome, const QStringList &missing)
 {
     if (!showNoMovies) {
         emit startImage1(false);
         return;
     }
-    if (noMovies) {
+    if (outcome == ConversionDecision::Outcome::NoMovies) {
         showNothingToConvert(
             tr("There are no movies in the project."), tr("Add movies to the media tree, then convert them."));
     } else if (!missing.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "authoring/ConversionDecision.h"
 #include "conversion/ConversionReport.h"
 
 #include <QObject>
@@ -89,7 +90,8 @@ private:
     QString treeSignature(const QStringList &mediaFiles) const;
     void handleSetupSheet(DRSetupPanel *panel, int returnCode);
     void startConversion(const QStringList &workList, const QStringList &lost);
-    void nothingToConvert(bool showNoMovies, bool noMovies, const QStringList &missing);
+    static Question sharedBasesQuestion(const QList<MovieSelection::SharedBase> &sharedBases, const QString &signature);
+    void nothingToConvert(bool showNoMovies, ConversionDecision::Outcome outcome, const QStringList &missing);
     void showNothingToConvert(const QString &text, const QString &informative);
     void lostMoviesFailed(const QStringList &lost);
     void showClashSheet(const QString &text);

@@ -13,6 +13,7 @@
 #include "platform/OffThread.h"
 #include "platform/ui/DRBurnSetupPanel.h"
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>
@@ -48,13 +49,13 @@ DRBurnSetupPanel *DataDiscController::setupPanel() const
 DataDiscLayout::Thresholds DataDiscController::thresholds() const
 {
     auto pref = [this](const char *key) { return mPreferences->prefsIntForKey(QString::fromLatin1(key)); };
-    return { pref("prefsWarnSpaceCheckStored") != 0, pref("prefsWarnSpaceComboStored"),
-        pref("prefsWarnMoreCheckStored") != 0, pref("prefsWarnMoreComboStored") };
+    return { pref(SettingKeys::prefsWarnSpaceCheckStored) != 0, pref(SettingKeys::prefsWarnSpaceComboStored),
+        pref(SettingKeys::prefsWarnMoreCheckStored) != 0, pref(SettingKeys::prefsWarnMoreComboStored) };
 }
 
 bool DataDiscController::includeJoliet() const
 {
-    return mPreferences->prefsIntForKey(QStringLiteral("prefsIncludeJolietStored")) != 0;
+    return mPreferences->prefsIntForKey(SettingKeys::prefsIncludeJolietStored) != 0;
 }
 
 bool DataDiscController::isBusy() const

@@ -1,6 +1,7 @@
 #include "settings/ui/PreferencesWindow.h"
 
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 
 #include <QButtonGroup>
@@ -160,10 +161,10 @@ QWidget *PreferencesWindow::makeDiscSizeGroup()
 QWidget *PreferencesWindow::makeLanguagesGroup()
 {
     auto *group = new QGroupBox(tr("Movies in several languages"));
-    prefsAudioLanguagesField = languagesField(QStringLiteral("PreferredAudioLanguages"), tr("e.g. deu, eng"),
+    prefsAudioLanguagesField = languagesField(SettingKeys::PreferredAudioLanguages, tr("e.g. deu, eng"),
         tr("Language codes in order of preference. A movie with several sound tracks gives the disc the first track "
            "in one of them; otherwise the track marked default."));
-    prefsSubtitleLanguagesField = languagesField(QStringLiteral("PreferredSubtitleLanguages"), tr("e.g. eng"),
+    prefsSubtitleLanguagesField = languagesField(SettingKeys::PreferredSubtitleLanguages, tr("e.g. eng"),
         tr("When a project burns in subtitles: of several (movie.eng.srt, movie.deu.srt, or streams in the movie), "
            "the first in one of these languages."));
     auto *form = new QFormLayout(group);
@@ -250,8 +251,8 @@ void PreferencesWindow::prefsRevert()
     prefsWarnMoreCheckbox->setChecked(p.prefsWarnMoreCheckStored != 0);
     prefsWarnMoreCombo->setValue(p.prefsWarnMoreComboStored);
     prefsIncludeJolietCheckbox->setChecked(p.prefsIncludeJolietStored != 0);
-    prefsAudioLanguagesField->setText(p.PreferredAudioLanguages);
-    prefsSubtitleLanguagesField->setText(p.PreferredSubtitleLanguages);
+    prefsAudioLanguagesField->setText(p.preferredAudioLanguages);
+    prefsSubtitleLanguagesField->setText(p.preferredSubtitleLanguages);
     prefsDisc74Radio->setChecked(p.prefsDiscMinutesStored == 74);
     prefsDisc80Radio->setChecked(p.prefsDiscMinutesStored != 74);
     prefsRevertButton->setEnabled(false);
@@ -278,8 +279,8 @@ void PreferencesWindow::prefsRead()
     p.prefsWarnMoreCheckStored = prefsWarnMoreCheckbox->isChecked();
     p.prefsWarnMoreComboStored = prefsWarnMoreCombo->value();
     p.prefsIncludeJolietStored = prefsIncludeJolietCheckbox->isChecked();
-    p.PreferredAudioLanguages = prefsAudioLanguagesField->text().trimmed();
-    p.PreferredSubtitleLanguages = prefsSubtitleLanguagesField->text().trimmed();
+    p.preferredAudioLanguages = prefsAudioLanguagesField->text().trimmed();
+    p.preferredSubtitleLanguages = prefsSubtitleLanguagesField->text().trimmed();
     p.prefsDiscMinutesStored = prefsDisc74Radio->isChecked() ? 74 : 80;
     p.prefsBitRateStored = 2500;
 }

@@ -6,6 +6,7 @@
 #include "authoring/ImageJob.h"
 #include "media/MediaTree.h"
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 #include "settings/ui/SettingsPanel.h"
 
@@ -21,14 +22,17 @@
 namespace {
 
 // The settings that shape the converted MPEG files.
-const QStringList kMPEGSettings { "FormatVCD", "FormatSVCD", "FormatNTSC", "FormatPAL", "Quality", "Lightness",
-    "TVSafe", "BitRate", "GenericMPEG", "Framesize", "FramesizeW", "FramesizeH", "Interlaced", "Encoder", "Subtitles" };
+const QStringList kMPEGSettings { SettingKeys::FormatVCD, SettingKeys::FormatSVCD, SettingKeys::FormatNTSC,
+    SettingKeys::FormatPAL, SettingKeys::Quality, SettingKeys::Lightness, SettingKeys::TVSafe, SettingKeys::BitRate,
+    SettingKeys::GenericMPEG, SettingKeys::Framesize, SettingKeys::FramesizeW, SettingKeys::FramesizeH,
+    SettingKeys::Interlaced, SettingKeys::Encoder, SettingKeys::Subtitles };
 
 // The other member of a pair of radio buttons.
 QString partnerOf(const QString &key)
 {
-    static const QHash<QString, QString> partners { { "FormatVCD", "FormatSVCD" }, { "FormatSVCD", "FormatVCD" },
-        { "FormatNTSC", "FormatPAL" }, { "FormatPAL", "FormatNTSC" } };
+    static const QHash<QString, QString> partners { { SettingKeys::FormatVCD, SettingKeys::FormatSVCD },
+        { SettingKeys::FormatSVCD, SettingKeys::FormatVCD }, { SettingKeys::FormatNTSC, SettingKeys::FormatPAL },
+        { SettingKeys::FormatPAL, SettingKeys::FormatNTSC } };
     return partners.value(key);
 }
 
@@ -50,7 +54,7 @@ SettingChanges::SettingChanges(SettingsModel *settings, Preferences *preferences
     // Showing a project's settings selects its menu tab without it counting
     // as the user's choice.
     connect(mSettings, &SettingsModel::valueChanged, this, [this](const QString &key, const QVariant &value) {
-        if (key != QLatin1String("MenuTab"))
+        if (key != SettingKeys::MenuTab)
             return;
         const QSignalBlocker block(mMenuTabView);
         mMenuTabView->setCurrentIndex(int(value.toLongLong()));
@@ -59,7 +63,7 @@ SettingChanges::SettingChanges(SettingsModel *settings, Preferences *preferences
 
 void SettingChanges::settingEdited(const QString &key, const QVariant &value)
 {
-    if (key == QLatin1String("Kiosk")) {
+    if (key == SettingKeys::Kiosk) {
         mSettings->setValue(key, value);
         mMediaTree->invalidateImages(mSettings->projectFolder());
         return;
@@ -71,7 +75,7 @@ void SettingChanges::settingEdited(const QString &key, const QVariant &value)
     if (refusesBitRate(key, value))
         return;
     // A width or height equal to the recorded one changes nothing.
-    if ((key == QLatin1String("FramesizeW") || key == QLatin1String("FramesizeH"))
+    if ((key == SettingKeys::FramesizeW || key == SettingKeys::FramesizeH)
         && value.toLongLong() == mPreferences->record().value(key).toLongLong()) {
         mSettings->setValue(key, value);
         return;
@@ -87,7 +91,7 @@ void SettingChanges::settingEdited(const QString &key, const QVariant &value)
 
 bool SettingChanges::refusesBitRate(const QString &key, const QVariant &value)
 {
-    if (key != QLatin1String("BitRate"))
+    if (key != SettingKeys::BitRate)
         return false;
     const QString problem = DiscLimits::bitRateProblem(value.toLongLong(), mSettings->formatVCD());
     if (problem.isEmpty())
@@ -125,7 +129,7 @@ void SettingChanges::changeMPEGDidEnd(int returnCode)
     mPreferences->deleteMPEGs();
     applyChange(key, value);
     mPreferences->projectSettingsSave(mSettings->projectFolder());
-    if (key == QLatin1String("Framesize"))
+    if (key == SettingKeys::Framesize)
         mPreferences->projectSettingsShow();
 }
 
@@ -137,10 +141,10 @@ void SettingChanges::applyChange(const QString &key, const QVariant &value)
     const QString partner = partnerOf(key);
     if (!partner.isEmpty())
         mSettings->setValue(partner, qlonglong(value.toLongLong() != 0 ? 0 : 1));
-    if (key == QLatin1String("FormatVCD") || key == QLatin1String("FormatSVCD")) {
+    if (key == SettingKeys::FormatVCD || key == SettingKeys::FormatSVCD) {
         const qlonglong bitRate = mSettings->formatVCD() ? 1152 : 2500;
-        mSettings->setValue(QStringLiteral("BitRate"), bitRate);
-        mPreferences->setRecordValue(QStringLiteral("BitRate"), bitRate);
+        mSettings->setValue(SettingKeys::BitRate, bitRate);
+        mPreferences->setRecordValue(SettingKeys::BitRate, bitRate);
     }
 }
 
@@ -158,9 +162,9 @@ void SettingChanges::tabViewDidSelectTabViewItem(int index)
 {
     if (index < 0)
         return;
-    mSettings->setValue(QStringLiteral("MenuTab"), qlonglong(index));
+    mSettings->setValue(SettingKeys::MenuTab, qlonglong(index));
     if (mPreferences->hasRecord()) {
-        mPreferences->setRecordValue(QStringLiteral("MenuTab"), qlonglong(index));
+        mPreferences->setRecordValue(SettingKeys::MenuTab, qlonglong(index));
         mPreferences->projectSettingsSave(mSettings->projectFolder());
     }
     if (index != 0)
@@ -173,7 +177,7 @@ void SettingChanges::fitToDisc()
         return;
     mFitting = true;
     const QStringList movies = ImageJob::mediaList(*mMediaTree);
-    const int minutes = mPreferences->prefsIntForKey(QStringLiteral("prefsDiscMinutesStored"));
+    const int minutes = mPreferences->prefsIntForKey(SettingKeys::prefsDiscMinutesStored);
     auto result = std::make_shared<std::pair<DiscCapacity::Fit, int>>(); // the fit and the movies counted
     // Opening every movie of a long list takes a while.
     QThread *worker = QThread::create([movies, minutes, result] {

@@ -1,5 +1,6 @@
 #include "settings/ui/SettingsPanel.h"
 
+#include "settings/SettingKeys.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsModel.h"
 
@@ -92,12 +93,12 @@ QWidget *SettingsPanel::makeDiscGroup()
     form->addRow(tr("&Title:"), mVCDTitleField);
     form->addRow(tr("&Author:"), mVCDAuthorField);
 
-    reportButton(mVCDFormatRadio, QStringLiteral("FormatVCD"));
-    reportButton(mSVCDFormatRadio, QStringLiteral("FormatSVCD"));
-    reportButton(mNTSCFormatRadio, QStringLiteral("FormatNTSC"));
-    reportButton(mPALFormatRadio, QStringLiteral("FormatPAL"));
-    reportField(mVCDTitleField, QStringLiteral("Title"), false);
-    reportField(mVCDAuthorField, QStringLiteral("Author"), false);
+    reportButton(mVCDFormatRadio, SettingKeys::FormatVCD);
+    reportButton(mSVCDFormatRadio, SettingKeys::FormatSVCD);
+    reportButton(mNTSCFormatRadio, SettingKeys::FormatNTSC);
+    reportButton(mPALFormatRadio, SettingKeys::FormatPAL);
+    reportField(mVCDTitleField, SettingKeys::Title, false);
+    reportField(mVCDAuthorField, SettingKeys::Author, false);
     return group;
 }
 
@@ -140,11 +141,11 @@ QWidget *SettingsPanel::makeEncodingGroup()
     boxes->addStretch();
     form->addRow(boxes);
 
-    reportField(mBitRateField, QStringLiteral("BitRate"), true);
-    reportSlider(mQualitySlider, QStringLiteral("Quality"));
-    reportPopup(mEncoderPopup, QStringLiteral("Encoder"));
-    reportButton(mInterlacedCheckbox, QStringLiteral("Interlaced"));
-    reportButton(mGenericCheckbox, QStringLiteral("GenericMPEG"));
+    reportField(mBitRateField, SettingKeys::BitRate, true);
+    reportSlider(mQualitySlider, SettingKeys::Quality);
+    reportPopup(mEncoderPopup, SettingKeys::Encoder);
+    reportButton(mInterlacedCheckbox, SettingKeys::Interlaced);
+    reportButton(mGenericCheckbox, SettingKeys::GenericMPEG);
     return group;
 }
 
@@ -194,14 +195,14 @@ QWidget *SettingsPanel::makePictureGroup()
     kioskRow->addWidget(mSubtitlesPopup);
     form->addRow(kioskRow);
 
-    reportButton(mFramesizeCheckbox, QStringLiteral("Framesize"));
-    reportField(mFramesizeWField, QStringLiteral("FramesizeW"), true);
-    reportField(mFramesizeHField, QStringLiteral("FramesizeH"), true);
-    reportSlider(mLightnessSlider, QStringLiteral("Lightness"));
-    reportButton(mTVSafeCheckbox, QStringLiteral("TVSafe"));
-    reportButton(mKioskCheckbox, QStringLiteral("Kiosk"));
+    reportButton(mFramesizeCheckbox, SettingKeys::Framesize);
+    reportField(mFramesizeWField, SettingKeys::FramesizeW, true);
+    reportField(mFramesizeHField, SettingKeys::FramesizeH, true);
+    reportSlider(mLightnessSlider, SettingKeys::Lightness);
+    reportButton(mTVSafeCheckbox, SettingKeys::TVSafe);
+    reportButton(mKioskCheckbox, SettingKeys::Kiosk);
     connect(mSubtitlesPopup, &QComboBox::activated, this,
-        [this](int index) { emit edited(QStringLiteral("Subtitles"), qlonglong(index)); });
+        [this](int index) { emit edited(SettingKeys::Subtitles, qlonglong(index)); });
     return group;
 }
 
@@ -259,36 +260,36 @@ void SettingsPanel::showValue(const QString &key)
         slider->setValue(NumberRange::toInt(value, slider->minimum()));
     };
     const QHash<QString, std::function<void()>> shows {
-        { QStringLiteral("FormatVCD"),
+        { SettingKeys::FormatVCD,
             [&] {
                 setChecked(mVCDFormatRadio);
                 updateFitToDiscButton();
             } },
-        { QStringLiteral("FormatSVCD"),
+        { SettingKeys::FormatSVCD,
             [&] {
                 setChecked(mSVCDFormatRadio);
                 updateFitToDiscButton();
             } },
-        { QStringLiteral("FormatNTSC"), [&] { setChecked(mNTSCFormatRadio); } },
-        { QStringLiteral("FormatPAL"), [&] { setChecked(mPALFormatRadio); } },
-        { QStringLiteral("Title"), [&] { setText(mVCDTitleField); } },
-        { QStringLiteral("Author"), [&] { setText(mVCDAuthorField); } },
-        { QStringLiteral("BitRate"), [&] { setText(mBitRateField); } },
-        { QStringLiteral("Quality"), [&] { setSlider(mQualitySlider); } },
-        { QStringLiteral("Encoder"), [&] { setChoice(mEncoderPopup); } },
-        { QStringLiteral("Interlaced"), [&] { setChecked(mInterlacedCheckbox); } },
-        { QStringLiteral("GenericMPEG"), [&] { setChecked(mGenericCheckbox); } },
-        { QStringLiteral("Framesize"),
+        { SettingKeys::FormatNTSC, [&] { setChecked(mNTSCFormatRadio); } },
+        { SettingKeys::FormatPAL, [&] { setChecked(mPALFormatRadio); } },
+        { SettingKeys::Title, [&] { setText(mVCDTitleField); } },
+        { SettingKeys::Author, [&] { setText(mVCDAuthorField); } },
+        { SettingKeys::BitRate, [&] { setText(mBitRateField); } },
+        { SettingKeys::Quality, [&] { setSlider(mQualitySlider); } },
+        { SettingKeys::Encoder, [&] { setChoice(mEncoderPopup); } },
+        { SettingKeys::Interlaced, [&] { setChecked(mInterlacedCheckbox); } },
+        { SettingKeys::GenericMPEG, [&] { setChecked(mGenericCheckbox); } },
+        { SettingKeys::Framesize,
             [&] {
                 setChecked(mFramesizeCheckbox);
                 updateFrameSizeFields();
             } },
-        { QStringLiteral("FramesizeW"), [&] { setText(mFramesizeWField); } },
-        { QStringLiteral("FramesizeH"), [&] { setText(mFramesizeHField); } },
-        { QStringLiteral("Lightness"), [&] { setSlider(mLightnessSlider); } },
-        { QStringLiteral("TVSafe"), [&] { setChecked(mTVSafeCheckbox); } },
-        { QStringLiteral("Kiosk"), [&] { setChecked(mKioskCheckbox); } },
-        { QStringLiteral("Subtitles"),
+        { SettingKeys::FramesizeW, [&] { setText(mFramesizeWField); } },
+        { SettingKeys::FramesizeH, [&] { setText(mFramesizeHField); } },
+        { SettingKeys::Lightness, [&] { setSlider(mLightnessSlider); } },
+        { SettingKeys::TVSafe, [&] { setChecked(mTVSafeCheckbox); } },
+        { SettingKeys::Kiosk, [&] { setChecked(mKioskCheckbox); } },
+        { SettingKeys::Subtitles,
             [&] {
                 const QSignalBlocker block(mSubtitlesPopup);
                 mSubtitlesPopup->setCurrentIndex(value.toLongLong() != 0 ? 1 : 0);
@@ -305,7 +306,7 @@ void SettingsPanel::offerBitRate(int rate)
         mBitRateField->setText(QString::number(rate));
         mBitRateField->setModified(false);
     }
-    emit edited(QStringLiteral("BitRate"), qlonglong(rate));
+    emit edited(SettingKeys::BitRate, qlonglong(rate));
 }
 
 // A Video CD's bit rate is fixed; only a Super Video CD's is fitted.

@@ -151,8 +151,7 @@ private slots:
 
         const QStringList mediaList = ImageJob::mediaList(project.tree());
         ConversionJob conversion(project.folder(), ConversionSettings::fromModel(project.settings()));
-        const ConversionReport converted
-            = conversion.run(MovieSelection::select(mediaList, project.folder(), false).workList);
+        const ConversionReport converted = conversion.run(MovieSelection::select(mediaList, project.folder()).workList);
         QVERIFY2(converted.succeeded(), qPrintable(converted.failureText()));
         ImageJob image(project.tree(), project.settings(), &menus);
         const ImageReport built = image.run(mediaList);

@@ -33,8 +33,7 @@ void TestBurnChain::convertImageBurnToDiscImageFile()
 
     const QStringList mediaList = ImageJob::mediaList(project.tree());
     ConversionJob conversion(project.folder(), ConversionSettings::fromModel(project.settings()));
-    const ConversionReport converted
-        = conversion.run(MovieSelection::select(mediaList, project.folder(), project.settings().formatVCD()).workList);
+    const ConversionReport converted = conversion.run(MovieSelection::select(mediaList, project.folder()).workList);
     QVERIFY2(converted.succeeded(), qPrintable(converted.failureText()));
 
     ImageJob image(project.tree(), project.settings());

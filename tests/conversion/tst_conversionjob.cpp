@@ -22,9 +22,6 @@
 
 namespace {
 
-// The format of vcdNTSC(), for choosing what it converts.
-constexpr bool kVCD = true;
-
 // A project folder whose name a shell would mangle.
 QString awkwardProject(const QTemporaryDir &root)
 {
@@ -334,7 +331,7 @@ private slots:
         QTemporaryDir movies;
         const QString movie = copyAs(Fixtures::mpeg1Mp2Mpg(), movies.path(), QStringLiteral("clip.mpg"));
         const QStringList media { movie, movie };
-        const QStringList workList = MovieSelection::select(media, project.path(), kVCD).workList;
+        const QStringList workList = MovieSelection::select(media, project.path()).workList;
         QCOMPARE(workList, QStringList { movie });
         ConversionJob job(project.path(), vcdNTSC());
         const ConversionReport report = job.run(workList);
@@ -342,13 +339,13 @@ private slots:
         const QString mpg = project.filePath(QStringLiteral("clip.mpg"));
         QVERIFY(QFileInfo(mpg).size() > 0);
 
-        QVERIFY(MovieSelection::select(media, project.path(), kVCD).workList.isEmpty());
+        QVERIFY(MovieSelection::select(media, project.path()).workList.isEmpty());
         TestFiles::markMPEGsStale(project.path());
-        QCOMPARE(MovieSelection::select(media, project.path(), kVCD).workList, QStringList { movie });
+        QCOMPARE(MovieSelection::select(media, project.path()).workList, QStringList { movie });
         Preferences::setValidMPEGs(project.path());
         setTime(mpg, 1700000000);
         setTime(movie, 1700000001);
-        QCOMPARE(MovieSelection::select(media, project.path(), kVCD).workList, QStringList { movie });
+        QCOMPARE(MovieSelection::select(media, project.path()).workList, QStringList { movie });
     }
 
     // Movies that cannot be converted are named with the reason and leave no

@@ -13,10 +13,6 @@
 
 namespace {
 
-// The disc's format names only the intermediate video file (base.m1v or
-// base.m2v); no case here depends on it.
-constexpr bool kVCD = true;
-
 void writeFile(const QString &path)
 {
     QFile file(path);
@@ -74,7 +70,7 @@ private slots:
         if (marker)
             TestFiles::markMPEGsStale(project.path());
         QCOMPARE(MovieSelection::needsConverting(movie, mpg, marker), expected);
-        QCOMPARE(MovieSelection::select({ movie }, project.path(), kVCD).workList.size(), expected ? 1 : 0);
+        QCOMPARE(MovieSelection::select({ movie }, project.path()).workList.size(), expected ? 1 : 0);
     }
 
     // A fraction of a second is enough: a movie saved just after its
@@ -116,8 +112,8 @@ private slots:
             writeFile(media.last());
         }
         const QString missing = project.filePath(QStringLiteral("gone.mov"));
-        const MovieSelection::Result result = MovieSelection::select(
-            { media[0], media[1], missing, media[0], media[2], media[1] }, project.path(), kVCD);
+        const MovieSelection::Result result
+            = MovieSelection::select({ media[0], media[1], missing, media[0], media[2], media[1] }, project.path());
         QCOMPARE(result.workList, media);
         QVERIFY(result.sharedBases.isEmpty());
         QCOMPARE(result.missing, QStringList { missing });
@@ -137,7 +133,7 @@ private slots:
         for (const QString &path : { first, second, third, other })
             writeFile(path);
         const MovieSelection::Result result
-            = MovieSelection::select({ first, other, second, first, third }, project.path(), kVCD);
+            = MovieSelection::select({ first, other, second, first, third }, project.path());
         QCOMPARE(result.workList, QStringList({ first, other }));
         const QList<MovieSelection::SharedBase> expected { { first, second }, { first, third } };
         QCOMPARE(result.sharedBases, expected);
@@ -177,7 +173,7 @@ private slots:
             writeFile(project.filePath(QStringLiteral("clip.mpg")));
             setTime(project.filePath(QStringLiteral("clip.mpg")), 20);
         }
-        const MovieSelection::Result result = MovieSelection::select({ first, second }, project.path(), kVCD);
+        const MovieSelection::Result result = MovieSelection::select({ first, second }, project.path());
         QCOMPARE(result.sharedBases.size(), expectedPairs);
         const QStringList expected = converted.isEmpty() ? QStringList()
             : converted == QLatin1String("first")        ? QStringList { first }
@@ -215,7 +211,7 @@ private slots:
         }
         if (mpg)
             writeFile(project.filePath(QStringLiteral("clip.mpg")));
-        const MovieSelection::Result result = MovieSelection::select(media, project.path(), kVCD);
+        const MovieSelection::Result result = MovieSelection::select(media, project.path());
         QCOMPARE(result.missing, QStringList { missing });
         QCOMPARE(result.lost, lost ? QStringList { missing } : QStringList());
     }

@@ -107,7 +107,7 @@ private slots:
                 QFile marker(project.file(QString::fromLatin1(Preferences::kInvalidMPEGsFileName)));
                 QVERIFY(marker.open(QIODevice::WriteOnly));
             }
-            const MovieSelection::Result selection = MovieSelection::select(paths, project.folder(), true);
+            const MovieSelection::Result selection = MovieSelection::select(paths, project.folder());
             QVERIFY(selection.workList.isEmpty());
             QVERIFY(!selection.clashes.isEmpty());
             QVERIFY2(MovieSelection::clashText(selection.clashes).contains(victim),
@@ -117,7 +117,7 @@ private slots:
         // With another project folder, only the movies themselves can clash.
         QTemporaryDir apart;
         const QStringList outside = paths.filter(elsewhere.path());
-        const MovieSelection::Result alone = MovieSelection::select(outside, apart.path(), true);
+        const MovieSelection::Result alone = MovieSelection::select(outside, apart.path());
         QVERIFY(alone.clashes.isEmpty());
         QCOMPARE(alone.workList.size(), outside.size() - alone.sharedBases.size());
     }

@@ -89,10 +89,11 @@ private slots:
         settings.bitRate = vcd ? 1152 : 2500;
         settings.quality = 20;
         settings.interlaced = interlacedDisc;
-        const StepResult result = VideoConversion::convertVideo(movie, project.path(), settings, {});
+        const QString stream = project.filePath(vcd ? QStringLiteral("stream.m1v") : QStringLiteral("stream.m2v"));
+        const StepResult result = VideoConversion::convertVideo(movie, stream, settings, {});
         QVERIFY2(result.succeeded(), qPrintable(result.reason));
 
-        const FieldCount after = detectFields(VideoConversion::streamPath(movie, project.path(), vcd));
+        const FieldCount after = detectFields(stream);
         if (fieldsKept)
             QVERIFY2(after.interlaced > 4 * after.progressive,
                 qPrintable(

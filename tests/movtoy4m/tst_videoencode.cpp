@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "conversion/MovieFiles.h"
 #include "movtoy4m/VideoConversion.h"
 #include "platform/PrivateTempDir.h"
 
@@ -102,12 +103,13 @@ private slots:
         hooks.waitForAudio = [&waited] { waited = true; };
         hooks.progress = [&lastProgress](double percent) { lastProgress = percent; };
 
-        const StepResult result = VideoConversion::convertVideo(Fixtures::h264AacMov(), project, settings, hooks);
+        const QString stream = MovieFiles::forMovie(Fixtures::h264AacMov(), project, vcd).video;
+        QCOMPARE(QFileInfo(stream).fileName(), streamName);
+        QVERIFY(QDir().mkpath(QFileInfo(stream).path()));
+        const StepResult result = VideoConversion::convertVideo(Fixtures::h264AacMov(), stream, settings, hooks);
         QVERIFY2(result.succeeded(), qPrintable(result.reason));
         QVERIFY(waited);
         QVERIFY(lastProgress > 95);
-        const QString stream = QDir(project).filePath(streamName);
-        QCOMPARE(VideoConversion::streamPath(Fixtures::h264AacMov(), project, vcd), stream);
         QCOMPARE(Fixtures::probe(stream, QStringLiteral("stream=codec_name")), codec);
         QCOMPARE(Fixtures::probe(stream, QStringLiteral("stream=width,height")), size);
         QCOMPARE(Fixtures::probe(stream, QStringLiteral("stream=r_frame_rate")), rate);
@@ -134,19 +136,20 @@ private slots:
         VideoSettings settings;
         settings.formatPAL = true;
         settings.bitRate = 1152;
-        const StepResult result = VideoConversion::convertVideo(Fixtures::pal25Mp4(10), project, settings, hooks);
+        const QString stream = QDir(project).filePath(QStringLiteral("pal25_10s.m1v"));
+        const StepResult result = VideoConversion::convertVideo(Fixtures::pal25Mp4(10), stream, settings, hooks);
         QVERIFY(killed);
         QCOMPARE(result.outcome, StepResult::Outcome::Failed);
         QVERIFY(!result.reason.isEmpty());
-        QVERIFY(!QFile::exists(QDir(project).filePath(QStringLiteral("pal25_10s.m1v"))));
+        QVERIFY(!QFile::exists(stream));
     }
 
     void moviesWithoutPictureMakeNoStream()
     {
         QTemporaryDir root;
         VideoConversion::Hooks hooks;
-        const StepResult result
-            = VideoConversion::convertVideo(Fixtures::soundOnlyM4a(), root.path(), VideoSettings(), hooks);
+        const StepResult result = VideoConversion::convertVideo(
+            Fixtures::soundOnlyM4a(), root.filePath(QStringLiteral("sound.m1v")), VideoSettings(), hooks);
         QCOMPARE(result.outcome, StepResult::Outcome::NoPicture);
         QVERIFY(QDir(root.path()).isEmpty());
     }
@@ -155,7 +158,8 @@ private slots:
     {
         QTemporaryDir root;
         const QString gone = root.filePath(QStringLiteral("gone"));
-        const StepResult result = VideoConversion::convertVideo(Fixtures::pal25Mp4(2), gone, VideoSettings(), {});
+        const StepResult result = VideoConversion::convertVideo(
+            Fixtures::pal25Mp4(2), QDir(gone).filePath(QStringLiteral("pal25_2s.m1v")), VideoSettings(), {});
         QCOMPARE(result.outcome, StepResult::Outcome::Failed);
         QVERIFY(result.reason.contains(gone));
     }
@@ -168,7 +172,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("just some words\n");
         file.close();
-        const StepResult result = VideoConversion::convertVideo(notAMovie, root.path(), VideoSettings(), {});
+        const StepResult result
+            = VideoConversion::convertVideo(notAMovie, root.filePath(QStringLiteral("notes.m1v")), VideoSettings(), {});
         QCOMPARE(result.outcome, StepResult::Outcome::Failed);
         QVERIFY(!QFile::exists(root.filePath(QStringLiteral("notes.m1v"))));
     }

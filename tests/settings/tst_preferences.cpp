@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(window.prefsAudioLanguagesField->text(), QStringLiteral("ger, en"));
         Preferences reloaded(&model);
         reloaded.prefsLoad();
-        QCOMPARE(reloaded.PreferredAudioLanguages, QStringLiteral("ger, en"));
+        QCOMPARE(reloaded.preferredAudioLanguages, QStringLiteral("ger, en"));
 
         reloaded.prefsDefaults(true);
         QVERIFY(Preferences::storedLanguages(QStringLiteral("PreferredAudioLanguages")).isEmpty());

@@ -1,0 +1,55 @@
+#include "authoring/ConversionDecision.h"
+
+ConversionDecision ConversionDecision::decide(
+    const QStringList &mediaList, const QString &projectFolder, int videoBitRate)
+{
+    ConversionDecision decision;
+    decision.estimate = DiscLimits::estimate(mediaList, projectFolder, videoBitRate);
+    if (decision.estimate.tooManyTracks()) {
+        decision.outcome = Outcome::TooManyTracks;
+        return decision;
+    }
+    const ConversionDecision selected = selectMovies(mediaList, projectFolder);
+    decision.selection = selected.selection;
+    decision.outcome = selected.outcome;
+    return decision;
+}
+
+ConversionDecision ConversionDecision::selectMovies(const QStringList &mediaList, const QString &projectFolder)
+{
+    ConversionDecision decision;
+    decision.selection = MovieSelection::select(mediaList, projectFolder);
+    decision.outcome = outcomeOf(mediaList, decision.selection);
+    return decision;
+}
+
+ConversionDecision::Outcome ConversionDecision::outcomeOf(
+    const QStringList &mediaList, const MovieSelection::Result &selection)
+{
+    if (!selection.clashes.isEmpty())
+        return Outcome::Clash;
+    if (!selection.workList.isEmpty())
+        return Outcome::Convert;
+    if (!selection.lost.isEmpty())
+        return Outcome::OnlyLost;
+    if (mediaList.isEmpty())
+        return Outcome::NoMovies;
+    if (!selection.missing.isEmpty())
+        return Outcome::OnlyMissing;
+    return Outcome::UpToDate;
+}
+
+QString ConversionDecision::tooManyTracksText() const
+{
+    return DiscLimits::tooManyTracksText(estimate.tracks);
+}
+
+QString ConversionDecision::overflowText() const
+{
+    return DiscLimits::overflowText(estimate);
+}
+
+QString ConversionDecision::clashText() const
+{
+    return MovieSelection::clashText(selection.clashes);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "authoring/DiscLimits.h"
+#include "conversion/MovieSelection.h"
+
+#include <QString>
+#include <QStringList>
+
+// What Convert does with the movies of the media list, decided before
+// anything is converted, the same for the window and kestrin-batch; each
+// tells it its own way. More movies than a disc has tracks for are refused
+// first, then a converted file that would write over a movie. A disc that
+// may overflow and movies that share one converted file are warnings the
+// person may go on with. It lives with the disc's limits because it needs
+// both them and the conversion's selection.
+class ConversionDecision
+{
+public:
+    enum class Outcome {
+        TooManyTracks, // refused before anything else is looked at
+        Clash, // refused: selection.clashes names the movies in the way
+        Convert, // selection.workList, and selection.lost as failures
+        OnlyLost, // nothing to convert, but selection.lost have no converted file
+        NoMovies, // the media list is empty
+        OnlyMissing, // nothing to convert; selection.missing were converted before
+        UpToDate, // every movie is converted and up to date
+    };
+
+    Outcome outcome = Outcome::NoMovies;
+    DiscLimits::Estimate estimate; // left empty by selectMovies
+    MovieSelection::Result selection;
+
+    // The disc's limits, then the movies to convert; opens every movie once
+    // for its length.
+    static ConversionDecision decide(const QStringList &mediaList, const QString &projectFolder, int videoBitRate);
+    // The movies to convert alone, without the limits: a second look once
+    // the person has answered the warnings.
+    static ConversionDecision selectMovies(const QStringList &mediaList, const QString &projectFolder);
+
+    bool overflows() const { return estimate.overflows(); }
+
+    // For a person, as the disc's limits and the selection word them.
+    QString tooManyTracksText() const;
+    QString overflowText() const;
+    QString clashText() const;
+
+private:
+    static Outcome outcomeOf(const QStringList &mediaList, const MovieSelection::Result &selection);
+};
