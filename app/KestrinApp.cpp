@@ -23,17 +23,16 @@
 KestrinApp::KestrinApp()
     : settings(std::make_unique<SettingsModel>())
     , preferences(std::make_unique<Preferences>(settings.get()))
-    , mediaTree(std::make_unique<MediaTree>(settings.get()))
+    , mediaTree(std::make_unique<MediaTree>())
     , window(std::make_unique<MainWindow>(settings.get()))
     , controller(std::make_unique<MyController>(window.get(), settings.get(), preferences.get(), mediaTree.get()))
     , menus(std::make_unique<KestrinMenu>())
     , menuController(std::make_unique<KestrinMenuController>(menus.get(), window->mMenuPanel, settings.get()))
     , image(std::make_unique<ImageController>(window.get(), mediaTree.get(), settings.get()))
     , burner(std::make_unique<KestrinBurner>(window.get(), window->mCurrentProjectField, preferences.get()))
-    , discEraser(std::make_unique<eraser>(window.get(), controller.get()))
+    , discEraser(std::make_unique<eraser>(window.get()))
     , buildMPEG(std::make_unique<BuildMPEG>(window.get(), settings.get(), mediaTree.get()))
-    , dataDisc(std::make_unique<DataDiscController>(
-          window.get(), controller->dataSource(), preferences.get(), controller.get()))
+    , dataDisc(std::make_unique<DataDiscController>(window.get(), controller->dataSource(), preferences.get()))
 {
     controller->awakeFromNib();
     image->setMenus(menus.get());
@@ -61,6 +60,10 @@ KestrinApp::KestrinApp()
         window->mLoadCompilationAction, &QAction::triggered, dataDisc.get(), &DataDiscController::loadMP3CD);
     QObject::connect(image.get(), &ImageController::burnRequested, burner.get(),
         [this] { burner->burnTheCD(buildMPEG->burnObject()); });
+    MyController *main = controller.get();
+    const auto ignoreInsert = [main](bool ignore) { main->setMIgnoreInsert(ignore); };
+    discEraser->setIgnoreInsert(ignoreInsert);
+    dataDisc->setIgnoreInsert(ignoreInsert);
     KestrinBurner *discBurner = burner.get();
     controller->setWritingWatch([discBurner] { return discBurner->isWriting(); });
     QObject::connect(controller.get(), &MyController::stopWritingRequested, discBurner, &KestrinBurner::stopWriting);

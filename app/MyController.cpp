@@ -2,13 +2,13 @@
 
 #include "app/FileBrowserModel.h"
 #include "app/MainWindow.h"
-#include "app/MessageSheet.h"
 #include "app/MovieControllerBar.h"
 #include "app/MoviePreview.h"
 #include "app/MyTableView.h"
 #include "app/PreviewList.h"
 #include "app/PreviewPane.h"
 #include "app/SelectProjectPanel.h"
+#include "authoring/DiscCapacity.h"
 #include "media/MediaTree.h"
 #include "media/ui/FreeSpaceBar.h"
 #include "media/ui/MP3DataSource.h"
@@ -16,8 +16,12 @@
 #include "media/ui/MediaDrop.h"
 #include "media/ui/MyOutlineView.h"
 #include "platform/MountPoints.h"
+#include "platform/OffThread.h"
 #include "platform/Resources.h"
+#include "platform/ToolProcess.h"
+#include "platform/ui/MessageSheet.h"
 #include "settings/Preferences.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 #include "settings/ui/PreferencesWindow.h"
 #include "settings/ui/SettingChanges.h"
@@ -35,7 +39,6 @@
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -78,7 +81,7 @@ void MyController::connectMediaTree()
     FreeSpaceBar *bar = mWindow->mFreespaceProgressIndicator;
     QLabel *missing = mWindow->mMissingItems;
     connect(mMediaTree, &MediaTree::usedMinutesChanged, bar, &FreeSpaceBar::setMinutesUsed);
-    connect(mMediaTree, &MediaTree::barMaximumChanged, bar, &FreeSpaceBar::setMaximumMinutes);
+    connectBarMaximum(bar);
     const auto showMissing = [missing](int count) { missing->setText(tr("%n missing", nullptr, count)); };
     const auto showMissingColor = [missing](const QColor &color) {
         QPalette palette = missing->palette();
@@ -87,10 +90,22 @@ void MyController::connectMediaTree()
     };
     connect(mMediaTree, &MediaTree::missingItemsChanged, missing, showMissing);
     connect(mMediaTree, &MediaTree::missingItemsColorChanged, missing, showMissingColor);
-    bar->setMaximumMinutes(mMediaTree->barMaximum());
     bar->setMinutesUsed(mMediaTree->minutesUsed());
     showMissing(mMediaTree->missingItems());
     showMissingColor(mMediaTree->missingItemsColor());
+}
+
+// What the disc holds follows its format and bit rate at once, and the
+// preferences' size of CD at every recount of the tree.
+void MyController::connectBarMaximum(FreeSpaceBar *bar)
+{
+    const auto showMaximum = [this, bar] { bar->setMaximumMinutes(DiscCapacity::movieMinutes(*mSettings)); };
+    connect(mMediaTree, &MediaTree::usedMinutesChanged, bar, showMaximum);
+    connect(mSettings, &SettingsModel::valueChanged, bar, [showMaximum](const QString &key) {
+        if (key == SettingKeys::FormatVCD || key == SettingKeys::FormatSVCD || key == SettingKeys::BitRate)
+            showMaximum();
+    });
+    showMaximum();
 }
 
 MyController::~MyController() = default;
@@ -267,7 +282,10 @@ void MyController::replaceAlertDidEnd(int returnCode)
 void MyController::createProject(const QString &path)
 {
     setCurrentProject(path);
-    if (!mProjectFolder.createProject(path, *mPreferences, *mMediaTree))
+    const bool made = mProjectFolder.createProject(path, *mPreferences);
+    // The old project's tree goes even when the new one cannot be written.
+    mMediaTree->flushTree(path);
+    if (!made)
         qWarning("menuNew: could not make the project folder %s", qPrintable(path));
     if (std::exchange(mFirstTime, false))
         startPreviewOfProject(true);
@@ -452,10 +470,35 @@ void MyController::ejectCD()
         const QString mountPoint = MountPoints::mountPointFor(song);
         // The root holds the system itself: it is never a disc to eject.
         if (mountPoint != QLatin1String("/"))
-            QProcess::startDetached(QStringLiteral("eject"), { mountPoint });
+            ejectDisc(mountPoint);
         removeSongs();
     }
     mWindow->mPreviewPane->showPercent(0);
+}
+
+// The drive may take seconds to open its tray: the window goes on meanwhile,
+// and is told when the disc could not be ejected.
+void MyController::ejectDisc(const QString &mountPoint)
+{
+    OffThread::run(
+        this,
+        [mountPoint] {
+            const ToolProcess::Result result = ToolProcess::run(QStringLiteral("eject"), { mountPoint });
+            if (result.succeeded())
+                return QString();
+            return result.started ? result.lastLines(3).trimmed() : result.error;
+        },
+        [this, mountPoint](const QString &failure) { ejectDidEnd(mountPoint, failure); });
+}
+
+void MyController::ejectDidEnd(const QString &mountPoint, const QString &failure)
+{
+    if (!failure.isEmpty()) {
+        mEjectFailedSheet = MessageSheet::make(mWindow, QStringLiteral("mEjectFailedSheet"),
+            tr("The disc at %1 could not be ejected.").arg(QDir::toNativeSeparators(mountPoint)), failure);
+        mEjectFailedSheet->open();
+    }
+    emit ejectFinished();
 }
 
 // Kestrin has no public web site or mail address: its help commands open the

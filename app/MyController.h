@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class FreeSpaceBar;
 class MainWindow;
 class MP3DataSource;
 class MediaTree;
@@ -66,8 +67,10 @@ public:
     PreviewList *songs() const { return mSongs; }
     MP3DataSource *dataSource() const { return mDataSource; }
 
-    // Ejects the disc that the preview list's selected movie comes from.
+    // Ejects the disc that the preview list's selected movie comes from, on
+    // a worker thread; ejectFinished() follows when there was one to eject.
     void ejectCD();
+    QMessageBox *ejectFailedSheet() const { return mEjectFailedSheet; }
     void removeSongs();
     void setMIgnoreInsert(bool ignore) { mIgnoreInsert = ignore; }
     bool ignoreInsert() const { return mIgnoreInsert; }
@@ -82,6 +85,8 @@ signals:
     void stopWritingRequested();
     // A project was opened or created; `first` for the first one of this run.
     void projectOpened(const QString &folder, bool created, bool first);
+    // eject has ended; a failure is shown on its sheet.
+    void ejectFinished();
 
 private slots:
     void selectPanelDidEnd(int returnCode);
@@ -97,12 +102,15 @@ private:
     void showNamesNotUtf8(const QStringList &texts);
     void showInUseAlert(const QString &folder);
     void showSettingsRefusal();
+    void ejectDisc(const QString &mountPoint);
+    void ejectDidEnd(const QString &mountPoint, const QString &failure);
     void askQuitDuringBurn();
     void quitDuringBurnDidEnd(int returnCode);
     void quitNow();
     void saveProject();
     void connectPreview();
     void connectMediaTree();
+    void connectBarMaximum(FreeSpaceBar *bar);
     void startPreviewOfProject(bool created);
     void addMediaGivenAtStart();
     void openDocumentation(const QString &section);
@@ -128,5 +136,6 @@ private:
     bool mIgnoreInsert = false;
     std::function<bool()> mIsWriting;
     QPointer<QMessageBox> mQuitDuringBurnAlert;
+    QPointer<QMessageBox> mEjectFailedSheet;
     bool mQuitAfterWriting = false;
 };

@@ -2,7 +2,10 @@
 
 #include "conversion/AudioPreparation.h"
 #include "conversion/MovieFiles.h"
+#include "movtoy4m/VideoSettings.h"
 #include "platform/Movie.h"
+#include "settings/Preferences.h"
+#include "settings/SettingsModel.h"
 
 #include <QSet>
 
@@ -42,6 +45,14 @@ int DiscCapacity::minutesAtRate(int videoRate, int minutes)
     const qint64 room = discSectors(minutes) - kFirstTrackSectors - kLastTrackTail - kPregapSectors;
     const double bytesPerSecond = std::max(1, videoRate + kAudioRate) * 1000.0 / 8.0 * kMultiplexOverhead;
     return std::max(0, int(double(room) * kSectorPayload / bytesPerSecond / 60));
+}
+
+int DiscCapacity::movieMinutes(const SettingsModel &settings)
+{
+    if (settings.formatVCD())
+        return kVCDMinutes;
+    const int rate = settings.bitRate() > 0 ? settings.bitRate() : VideoSettings::kDefaultBitRate;
+    return minutesAtRate(rate, Preferences::storedDiscMinutes());
 }
 
 int DiscCapacity::highestVideoRate(int soundRate)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+class SettingsModel;
+
 // How much of a CD a Super Video CD of given movies takes, and the highest
 // video bit rate at which they all fit.
 //
@@ -76,6 +78,13 @@ public:
     // Whole minutes of movie in one track that a disc of `minutes` holds at a
     // video rate in kbit/s: what the free-space bar shows for a Super Video CD.
     static int minutesAtRate(int videoRate, int minutes);
+    // The minutes a Video CD holds.
+    static constexpr int kVCDMinutes = 74;
+    // The minutes of movie the project's disc holds, as the free-space bar
+    // shows them: a Video CD's, or those a Super Video CD's bit rate (its
+    // standard one when none is set) leaves room for on the CD of the
+    // preferences.
+    static int movieMinutes(const SettingsModel &settings);
 
     // The highest video rate the format allows with sound of `soundRate` beside it.
     static int highestVideoRate(int soundRate = kAudioRate);

@@ -103,7 +103,7 @@ Run dropAndSearch(const QString &folder, const QString &projectFolder)
 {
     SettingsModel settings;
     settings.setProjectFolder(projectFolder);
-    MediaTree tree(&settings);
+    MediaTree tree;
     MP3DataSource source(&tree, &settings);
     MP3OutlineView view;
     source.awakeFromNib(&view);

@@ -2,7 +2,7 @@
 
 #include "burning/CdrdaoProgress.h"
 #include "platform/DRBurn.h"
-#include "platform/Resources.h"
+#include "platform/ToolFinder.h"
 #include "platform/ToolProcess.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ JobResult judge(const CdrdaoProgress &progress, const ToolProcess::Result &ran)
 {
     if (!ran.started)
         return JobResult::failure(
-            ran.error.isEmpty() ? Resources::missingProgramMessage(QStringLiteral("cdrdao")) : ran.error);
+            ran.error.isEmpty() ? ToolFinder::missingMessage(QStringLiteral("cdrdao")) : ran.error);
     if (progress.finishedSuccessfully())
         return JobResult::success(progress.lastLine());
     QString reason = progress.lastLine();

@@ -1,15 +1,10 @@
 #include "media/MediaTree.h"
-#include "authoring/DiscCapacity.h"
 
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
-#include "movtoy4m/VideoSettings.h"
 #include "platform/FileSafety.h"
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"
-#include "settings/Preferences.h"
-#include "settings/SettingKeys.h"
-#include "settings/SettingsModel.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -43,17 +38,10 @@ QString filePath(const QString &folder, const char *name)
 
 } // namespace
 
-MediaTree::MediaTree(SettingsModel *settings, QObject *parent)
+MediaTree::MediaTree(QObject *parent)
     : QObject(parent)
-    , mSettings(settings)
 {
     loadDefaultTree();
-    if (mSettings) {
-        connect(mSettings, &SettingsModel::valueChanged, this, [this](const QString &key) {
-            if (key == SettingKeys::FormatVCD || key == SettingKeys::FormatSVCD || key == SettingKeys::BitRate)
-                emit barMaximumChanged(barMaximum());
-        });
-    }
 }
 
 MediaTree::~MediaTree()
@@ -187,15 +175,6 @@ void MediaTree::validateImages(const QString &projectFolder)
     QFile::remove(filePath(projectFolder, kInvalidImagesFileName));
 }
 
-int MediaTree::barMaximum() const
-{
-    if (mSettings && mSettings->formatVCD())
-        return kVCDMinutes;
-    // A Super Video CD holds as many minutes as its bit rate leaves room for.
-    const int rate = mSettings && mSettings->bitRate() > 0 ? mSettings->bitRate() : VideoSettings::kDefaultBitRate;
-    return DiscCapacity::minutesAtRate(rate, Preferences::storedDiscMinutes());
-}
-
 void MediaTree::updateSizeInUI()
 {
     const Totals totals = countKnownTotals();
@@ -203,7 +182,6 @@ void MediaTree::updateSizeInUI()
     mMissingItemsValue = totals.missing;
     emit usedMinutesChanged(minutesUsed());
     emit missingItemsChanged(mMissingItemsValue);
-    emit barMaximumChanged(barMaximum());
     emit missingItemsColorChanged(missingItemsColor());
     // A recount while the worker runs waits for it: its end counts again.
     if (isCounting())

@@ -14,8 +14,6 @@
 #include <memory>
 #include <thread>
 
-class SettingsModel;
-
 // The open project's media tree without any widget: its file "Kestrin.tree",
 // the default tree of a new project, the queries that conversion, authoring
 // and menus make of it, the totals shown under it and the marker that says
@@ -32,12 +30,8 @@ public:
     static constexpr const char *kInvalidImagesFileName = "Kestrin.invalidimages";
     static constexpr const char *kImageTocFileName = "Kestrin.toc";
     static constexpr const char *kDefaultTreeResource = "InitInfo.plist";
-    // Minutes of movie a disc holds.
-    static constexpr int kVCDMinutes = 74;
-
-    // `settings` tells the disc format for the capacity; without it the
-    // capacity is that of an SVCD. Starts with the default tree.
-    explicit MediaTree(SettingsModel *settings = nullptr, QObject *parent = nullptr);
+    // Starts with the default tree.
+    explicit MediaTree(QObject *parent = nullptr);
     ~MediaTree() override;
 
     TreeNode *treeData() const { return mTreeData.get(); }
@@ -86,7 +80,6 @@ public:
     qint64 secondsUsed() const { return mkBytesUsedValue; }
     double minutesUsed() const { return double(mkBytesUsedValue) / 60.0; }
     int missingItems() const { return mMissingItemsValue; }
-    int barMaximum() const;
     QColor missingItemsColor() const { return mMissingItemsValue > 0 ? QColor(Qt::red) : QColor(Qt::blue); }
 
 signals:
@@ -98,8 +91,6 @@ signals:
     // The totals as they grow during updateSizeInUI.
     void usedMinutesChanged(double minutes);
     void missingItemsChanged(int count);
-    // At the end of updateSizeInUI, and at once when the disc format changes.
-    void barMaximumChanged(int minutes);
     void missingItemsColorChanged(const QColor &color);
     // The totals are complete: every movie in them has been opened.
     void sizeCounted();
@@ -118,7 +109,6 @@ private:
     void measuringDone();
 
     std::unique_ptr<TreeNode> mTreeData;
-    SettingsModel *mSettings;
     qint64 mkBytesUsedValue = 0; // seconds of movie, despite the name
     int mMissingItemsValue = 0;
     // A tree file that was not read whole, until it has been kept aside.

@@ -68,16 +68,26 @@ QVariantMap LibburnDevice::info() const
     return { { DRDeviceIORegistryEntryPathKey, mAddress } };
 }
 
+// The drive's file systems are unmounted first: the system would otherwise
+// keep reading a disc that is being written, erased or ejected.
+std::unique_ptr<LibburnDrive> LibburnDevice::grabDrive(QString *error) const
+{
+    *error = RecorderUnmount::unmountAll(mAddress);
+    if (!error->isEmpty())
+        return nullptr;
+    auto drive = std::make_unique<LibburnDrive>(mAddress);
+    if (drive->drive())
+        return drive;
+    *error = drive->error();
+    return nullptr;
+}
+
 QString LibburnDevice::ejectMedia()
 {
-    const QString mounted = RecorderUnmount::unmountAll(mAddress);
-    if (!mounted.isEmpty())
-        return mounted;
-    LibburnDrive drive(mAddress);
-    if (!drive.drive())
-        return drive.error();
-    drive.setEjectOnRelease(true);
-    return {};
+    QString error;
+    if (const std::unique_ptr<LibburnDrive> drive = grabDrive(&error))
+        drive->setEjectOnRelease(true);
+    return error;
 }
 
 uint32_t LibburnDevice::freeBlocks()
@@ -137,24 +147,20 @@ QString LibburnDevice::refusalForBurn(const DRBurn &burn, const QList<TrackFeede
 
 JobResult LibburnDevice::writeTracks(const DRBurn &burn, const QList<TrackFeeder *> &tracks, JobMonitor &monitor)
 {
-    const QString mounted = RecorderUnmount::unmountAll(mAddress);
-    if (!mounted.isEmpty())
-        return JobResult::failure(mounted);
-    LibburnDrive drive(mAddress);
-    if (!drive.drive())
-        return JobResult::failure(drive.error());
-    const JobResult result = LibburnWriter(drive.drive(), displayName()).write(burn, tracks, monitor);
-    drive.setEjectOnRelease(result.succeeded() && LibburnWriter::optionsFor(burn).eject);
+    QString error;
+    const std::unique_ptr<LibburnDrive> drive = grabDrive(&error);
+    if (!drive)
+        return JobResult::failure(error);
+    const JobResult result = LibburnWriter(drive->drive(), displayName()).write(burn, tracks, monitor);
+    drive->setEjectOnRelease(result.succeeded() && LibburnWriter::optionsFor(burn).eject);
     return result;
 }
 
 QString LibburnDevice::refusalForErase()
 {
-    const QString mounted = RecorderUnmount::unmountAll(mAddress);
-    if (!mounted.isEmpty())
-        return mounted;
-    LibburnDrive drive(mAddress);
-    return drive.drive() ? refusalToErase(drive.drive()) : drive.error();
+    QString error;
+    const std::unique_ptr<LibburnDrive> drive = grabDrive(&error);
+    return drive ? refusalToErase(drive->drive()) : error;
 }
 
 QString LibburnDevice::refusalToErase(burn_drive *drive) const
@@ -176,13 +182,11 @@ QString LibburnDevice::refusalToErase(burn_drive *drive) const
 
 JobResult LibburnDevice::eraseMedia(const DRErase &erase, JobMonitor &monitor)
 {
-    const QString mounted = RecorderUnmount::unmountAll(mAddress);
-    if (!mounted.isEmpty())
-        return JobResult::failure(mounted);
-    LibburnDrive drive(mAddress);
-    if (!drive.drive())
-        return JobResult::failure(drive.error());
-    burn_drive *handle = drive.drive();
+    QString error;
+    const std::unique_ptr<LibburnDrive> drive = grabDrive(&error);
+    if (!drive)
+        return JobResult::failure(error);
+    burn_drive *handle = drive->drive();
     const QString refusal = refusalToErase(handle);
     if (!refusal.isEmpty())
         return JobResult::failure(refusal);

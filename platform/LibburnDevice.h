@@ -2,6 +2,10 @@
 
 #include "platform/DRDevice.h"
 
+#include <memory>
+
+class LibburnDrive;
+
 namespace burn {
 struct burn_drive;
 }
@@ -34,6 +38,9 @@ public:
     JobResult eraseMedia(const DRErase &erase, JobMonitor &monitor) override;
 
 private:
+    // The drive, grabbed for one operation; null with `error` set when its
+    // file systems cannot be unmounted or libburn cannot have it.
+    std::unique_ptr<LibburnDrive> grabDrive(QString *error) const;
     uint32_t freeBlocks();
     QString refusalToErase(burn::burn_drive *drive) const;
 

@@ -1,7 +1,7 @@
 #include "platform/RecorderUnmount.h"
 
 #include "platform/MountPoints.h"
-#include "platform/Resources.h"
+#include "platform/ToolFinder.h"
 #include "platform/ToolProcess.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ QString RecorderUnmount::unmountAll(const QString &deviceNode, const QByteArray 
 QString RecorderUnmount::unmount(const QString &deviceNode, const QString &mountPoint)
 {
     ToolProcess::Result result = ToolProcess::run(QStringLiteral("umount"), { mountPoint });
-    if (!result.succeeded() && !Resources::findProgram(QStringLiteral("udisksctl")).isEmpty()) {
+    if (!result.succeeded() && !ToolFinder::find(QStringLiteral("udisksctl")).isEmpty()) {
         result = ToolProcess::run(QStringLiteral("udisksctl"),
             { QStringLiteral("unmount"), QStringLiteral("--no-user-interaction"), QStringLiteral("--block-device"),
                 deviceNode });

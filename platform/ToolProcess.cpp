@@ -1,6 +1,6 @@
 #include "platform/ToolProcess.h"
 
-#include "platform/Resources.h"
+#include "platform/ToolFinder.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -59,9 +59,9 @@ void ToolProcess::setStopGrace(int milliseconds)
 
 bool ToolProcess::start()
 {
-    mProgramPath = Resources::findProgram(mProgram);
+    mProgramPath = ToolFinder::find(mProgram);
     if (mProgramPath.isEmpty()) {
-        mStartError = Resources::missingProgramMessage(mProgram);
+        mStartError = ToolFinder::missingMessage(mProgram);
         return false;
     }
     mProcess->setProcessChannelMode(QProcess::MergedChannels);

@@ -50,7 +50,7 @@ public:
     // (3 s by default; cdrdao needs a minute to leave the drive usable).
     void setStopGrace(int milliseconds);
 
-    // Resolves the program (Resources::findProgram) and starts it.
+    // Finds the program (ToolFinder) and starts it.
     bool start();
 
     // The next line the program printed, without its end of line. Returns

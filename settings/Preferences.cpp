@@ -304,10 +304,9 @@ void Preferences::prefsDefaults(bool fromButton)
     prefsSave();
 }
 
-void Preferences::prefsSave()
+QList<QPair<QString, QVariant>> Preferences::storedValues() const
 {
-    prefsBitRateStored = 2500;
-    UserDefaults::setValues({
+    return {
         { SettingKeys::prefsNTSCFormatStored, prefsNTSCFormatStored },
         { SettingKeys::prefsPALFormatStored, prefsPALFormatStored },
         { SettingKeys::prefsVCDStored, prefsVCDStored },
@@ -331,33 +330,26 @@ void Preferences::prefsSave()
         { SettingKeys::PreferredSubtitleLanguages, preferredSubtitleLanguages },
         { SettingKeys::prefsDiscMinutesStored, prefsDiscMinutesStored },
         { SettingKeys::prefsInited, prefsInited },
-    });
+    };
 }
 
+void Preferences::prefsSave()
+{
+    prefsBitRateStored = 2500;
+    UserDefaults::setValues(storedValues());
+}
+
+// The numbers among the stored values; the marker of a first start is none
+// of the preferences.
 int Preferences::prefsIntForKey(const QString &key) const
 {
-    const QList<QPair<const char *, double>> values {
-        { SettingKeys::prefsNTSCFormatStored, prefsNTSCFormatStored },
-        { SettingKeys::prefsPALFormatStored, prefsPALFormatStored },
-        { SettingKeys::prefsVCDStored, prefsVCDStored },
-        { SettingKeys::prefsSVCDStored, prefsSVCDStored },
-        { SettingKeys::prefsBitRateStored, prefsBitRateStored },
-        { SettingKeys::prefsQualityStored, prefsQualityStored },
-        { SettingKeys::prefsLightnessStored, prefsLightnessStored },
-        { SettingKeys::prefsTVSafeStored, prefsTVSafeStored },
-        { SettingKeys::prefsKioskStored, prefsKioskStored },
-        { SettingKeys::prefsAppleDRStored, prefsAppleDRStored },
-        { SettingKeys::prefsCdrdaoStored, prefsCdrdaoStored },
-        { SettingKeys::prefsWarnSpaceCheckStored, prefsWarnSpaceCheckStored },
-        { SettingKeys::prefsWarnSpaceComboStored, prefsWarnSpaceComboStored },
-        { SettingKeys::prefsWarnMoreCheckStored, prefsWarnMoreCheckStored },
-        { SettingKeys::prefsWarnMoreComboStored, prefsWarnMoreComboStored },
-        { SettingKeys::prefsIncludeJolietStored, prefsIncludeJolietStored },
-        { SettingKeys::prefsDiscMinutesStored, prefsDiscMinutesStored },
-    };
-    for (const auto &[name, value] : values)
-        if (key == QLatin1String(name))
-            return int(value); // drops the fraction
+    if (key == QLatin1String(SettingKeys::prefsInited))
+        return -1;
+    for (const auto &[name, value] : storedValues()) {
+        const bool number = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Double;
+        if (name == key && number)
+            return int(value.toDouble()); // drops the fraction
+    }
     return -1;
 }
 

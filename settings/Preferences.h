@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 
@@ -121,6 +123,8 @@ private:
     void loadEncoderPref();
     void loadLanguagePrefs();
 
+    // Every stored preference by its key, as prefsSave writes them.
+    QList<QPair<QString, QVariant>> storedValues() const;
     bool readRecord(const QString &path);
     void gatherRecord();
     void writeRecord(const QString &folder);

@@ -1,6 +1,5 @@
 #include "settings/ProjectFolder.h"
 
-#include "media/MediaTree.h"
 #include "platform/FileSafety.h"
 #include "settings/Preferences.h"
 
@@ -63,7 +62,7 @@ bool ProjectFolder::replaceWithEmptyFolder(const QString &path)
     return QDir().mkpath(path);
 }
 
-bool ProjectFolder::createProject(const QString &path, Preferences &preferences, MediaTree &tree)
+bool ProjectFolder::createProject(const QString &path, Preferences &preferences)
 {
     preferences.setProjectDefaults();
     const bool made = replaceWithEmptyFolder(path);
@@ -71,8 +70,6 @@ bool ProjectFolder::createProject(const QString &path, Preferences &preferences,
         takeLock(path);
         preferences.projectSettingsSave(path);
     }
-    // The old project's tree goes even when the new one cannot be written.
-    tree.flushTree(path);
     return made;
 }
 

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class MediaTree;
 class Preferences;
 
 // File-system work of opening and creating a project folder: the lock handle
@@ -30,10 +29,11 @@ public:
 
     // A new project at `path`, as New makes it: the preferences' defaults
     // for a new project in `preferences`' live settings, an empty folder in
-    // place of whatever is at `path`, its settings and the default tree
-    // written there, and the lock taken. False when the folder could not be
-    // made; the tree is the default tree all the same.
-    bool createProject(const QString &path, Preferences &preferences, MediaTree &tree);
+    // place of whatever is at `path`, its settings written there, and the
+    // lock taken. False when the folder could not be made. The caller then
+    // gives it the default tree (MediaTree::flushTree), whether or not it
+    // was made.
+    bool createProject(const QString &path, Preferences &preferences);
 
     enum class Lock {
         Taken,

@@ -28,7 +28,6 @@ KestrinBatch::KestrinBatch(BatchProgress::Style style, QObject *parent)
     : QObject(parent)
     , mProgress(style)
     , mPreferences(&mSettings)
-    , mTree(&mSettings)
 { }
 
 void KestrinBatch::stop()
@@ -97,7 +96,9 @@ bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &ch
     mPreferences.prefsLoad();
     chooseNewProjectSettings(choices);
     mSettings.setProjectFolder(path);
-    if (!mProjectFolder.createProject(path, mPreferences, mTree)) {
+    const bool made = mProjectFolder.createProject(path, mPreferences);
+    mTree.flushTree(path);
+    if (!made) {
         warn(tr("%1 could not be made.").arg(path));
         return false;
     }

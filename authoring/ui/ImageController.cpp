@@ -1,10 +1,10 @@
 #include "authoring/ui/ImageController.h"
 
-#include "app/MessageSheet.h"
 #include "authoring/DiscDescription.h"
 #include "authoring/DiscLimits.h"
 #include "authoring/ImageJob.h"
 #include "authoring/ui/ImageProgressSheet.h"
+#include "platform/ui/MessageSheet.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
 #include "burning/ui/KestrinBurner.h"
 
 #include "VCDBurner/VCDBurner.h"
-#include "app/MessageSheet.h"
 #include "burning/BurnJob.h"
 #include "burning/ui/BurnProgressSheet.h"
 #include "platform/DRBurn.h"
@@ -9,6 +8,7 @@
 #include "platform/DiscJob.h"
 #include "platform/OffThread.h"
 #include "platform/ui/DRBurnSetupPanel.h"
+#include "platform/ui/MessageSheet.h"
 #include "settings/Preferences.h"
 #include "settings/SettingKeys.h"
 
@@ -80,18 +80,11 @@ void KestrinBurner::startBurn1()
     }
     mSetupPanel = DRBurnSetupPanel::setupPanel();
     mSetupPanel->setAppendableRefusal(VCDBurner::appendableRefusal());
-    mSetupPanel->beginSetupSheetForWindow(
-        mVCDWindow, this, [this](DRSetupPanel *panel, int returnCode) { handleSetupSheet(panel, returnCode); });
-}
-
-void KestrinBurner::handleSetupSheet(DRSetupPanel *panel, int returnCode)
-{
-    const std::shared_ptr<DRBurn> burn = static_cast<DRBurnSetupPanel *>(panel)->burnObject();
-    mSetupPanel = nullptr;
-    panel->close();
-    panel->deleteLater();
-    if (returnCode == 1)
-        burnTheCD(burn);
+    mSetupPanel->beginBurnSetupSheet(mVCDWindow, this, [this](std::shared_ptr<DRBurn> burn) {
+        mSetupPanel = nullptr;
+        if (burn)
+            burnTheCD(std::move(burn));
+    });
 }
 
 void KestrinBurner::burnTheCD(std::shared_ptr<DRBurn> burn)

@@ -17,7 +17,6 @@ class BurnProgressSheet;
 class DRBurn;
 class DRBurnSetupPanel;
 class DRDevice;
-class DRSetupPanel;
 class Preferences;
 class QLineEdit;
 class QMessageBox;
@@ -93,7 +92,6 @@ private slots:
     void cantburnPanelDidEnd(int returnCode);
 
 private:
-    void handleSetupSheet(DRSetupPanel *panel, int returnCode);
     void burnWithTheLayer();
     void burnWithCdrdao();
     void killCdrdao();

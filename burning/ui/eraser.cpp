@@ -1,20 +1,24 @@
 #include "burning/ui/eraser.h"
 
-#include "app/MessageSheet.h"
-#include "app/MyController.h"
 #include "platform/DRDevice.h"
 #include "platform/DRErase.h"
 #include "platform/OffThread.h"
 #include "platform/ui/DREraseSetupPanel.h"
+#include "platform/ui/MessageSheet.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-eraser::eraser(QWidget *window, MyController *controller, QObject *parent)
+eraser::eraser(QWidget *window, QObject *parent)
     : QObject(parent)
     , mKestrinWindow(window)
-    , mController(controller)
 { }
+
+void eraser::ignoreInserts(bool ignore)
+{
+    if (mIgnoreInsert)
+        mIgnoreInsert(ignore);
+}
 
 DREraseSetupPanel *eraser::eraseSetupPanel() const
 {
@@ -28,7 +32,7 @@ void eraser::eraseCD()
         return;
     }
     mSetupPanel = DREraseSetupPanel::setupPanel();
-    mController->setMIgnoreInsert(true);
+    ignoreInserts(true);
     mSetupPanel->setDelegate(this);
     mSetupPanel->beginSetupSheetForWindow(
         mKestrinWindow, this, [this](DRSetupPanel *panel, int returnCode) { handleSetupSheet(panel, returnCode); });
@@ -42,7 +46,7 @@ void eraser::handleSetupSheet(DRSetupPanel *panel, int returnCode)
     if (returnCode == 1)
         checkDisc(static_cast<DREraseSetupPanel *>(panel)->eraseObject());
     // Held only while the setup sheet is up, not during the erase.
-    mController->setMIgnoreInsert(false);
+    ignoreInserts(false);
 }
 
 QMessageBox *eraser::eraseRefusedSheet() const

@@ -6,10 +6,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class DREraseSetupPanel;
-class MyController;
 class QMessageBox;
 class QWidget;
 
@@ -17,14 +17,17 @@ class QWidget;
 // blank a rewritable disc, the disc is looked at (no disc, a blank one or
 // one that cannot be erased is refused with a message before anything
 // starts), and the erase progress sheet runs the erase and shows how it
-// ended. The main controller is told to ignore inserted discs only while the
-// setup sheet is up.
+// ended. Inserted discs are ignored only while the setup sheet is up.
 class eraser : public QObject, public DRSetupPanelDelegate, public DREraseProgressPanelDelegate
 {
     Q_OBJECT
 
 public:
-    eraser(QWidget *window, MyController *controller, QObject *parent = nullptr);
+    explicit eraser(QWidget *window, QObject *parent = nullptr);
+
+    // Told to ignore inserted discs while the setup sheet is up, and to stop
+    // ignoring them after.
+    void setIgnoreInsert(std::function<void(bool ignore)> ignoreInsert) { mIgnoreInsert = std::move(ignoreInsert); }
 
     void eraseCD();
 
@@ -44,12 +47,13 @@ signals:
     void discChecked();
 
 private:
+    void ignoreInserts(bool ignore);
     void handleSetupSheet(DRSetupPanel *panel, int returnCode);
     void checkDisc(std::shared_ptr<DRErase> erase);
     void startErase(std::shared_ptr<DRErase> erase, const QString &refusal);
 
     QWidget *mKestrinWindow;
-    MyController *mController;
+    std::function<void(bool ignore)> mIgnoreInsert;
     QPointer<DREraseSetupPanel> mSetupPanel;
     QPointer<DREraseProgressPanel> mProgressPanel;
     QPointer<QMessageBox> mRefusedSheet;

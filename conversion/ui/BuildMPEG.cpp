@@ -1,7 +1,6 @@
 #include "conversion/ui/BuildMPEG.h"
 
 #include "VCDBurner/VCDBurner.h"
-#include "app/MessageSheet.h"
 #include "authoring/ConversionDecision.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/MovieFiles.h"
@@ -11,6 +10,7 @@
 #include "movtoy4m/VideoSettings.h"
 #include "platform/DRBurn.h"
 #include "platform/ui/DRBurnSetupPanel.h"
+#include "platform/ui/MessageSheet.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>
@@ -88,23 +88,20 @@ void BuildMPEG::startBurn()
     }
     mBurnSetupPanel = DRBurnSetupPanel::setupPanel();
     mBurnSetupPanel->setAppendableRefusal(VCDBurner::appendableRefusal());
-    mBurnSetupPanel->beginSetupSheetForWindow(
-        mKestrinWindow, this, [this](DRSetupPanel *panel, int returnCode) { handleSetupSheet(panel, returnCode); });
+    mBurnSetupPanel->beginBurnSetupSheet(
+        mKestrinWindow, this, [this](std::shared_ptr<DRBurn> burn) { handleSetupSheet(std::move(burn)); });
 }
 
 // On OK the chain keeps the confirmed burn for after the image; Cancel ends
 // the chain with nothing done.
-void BuildMPEG::handleSetupSheet(DRSetupPanel *panel, int returnCode)
+void BuildMPEG::handleSetupSheet(std::shared_ptr<DRBurn> burn)
 {
-    const std::shared_ptr<DRBurn> burn = static_cast<DRBurnSetupPanel *>(panel)->burnObject();
     mBurnSetupPanel = nullptr;
-    panel->close();
-    panel->deleteLater();
-    if (returnCode != 1) {
+    if (!burn) {
         mConvertImageBurn = false;
         return;
     }
-    mBurnObject = burn;
+    mBurnObject = std::move(burn);
     startBuild1(false);
 }
 

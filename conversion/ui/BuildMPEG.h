@@ -13,7 +13,6 @@
 class ConversionFailureSheet;
 class DRBurn;
 class DRBurnSetupPanel;
-class DRSetupPanel;
 class ConversionJob;
 class ConversionProgressSheet;
 class MediaTree;
@@ -88,7 +87,7 @@ private:
     void askNextQuestion();
     bool readMediaFiles(QStringList *mediaFiles);
     QString treeSignature(const QStringList &mediaFiles) const;
-    void handleSetupSheet(DRSetupPanel *panel, int returnCode);
+    void handleSetupSheet(std::shared_ptr<DRBurn> burn);
     void startConversion(const QStringList &workList, const QStringList &lost);
     static Question sharedBasesQuestion(const QList<MovieSelection::SharedBase> &sharedBases, const QString &signature);
     void nothingToConvert(bool showNoMovies, ConversionDecision::Outcome outcome, const QStringList &missing);

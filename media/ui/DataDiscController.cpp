@@ -1,7 +1,5 @@
 #include "media/ui/DataDiscController.h"
 
-#include "app/MessageSheet.h"
-#include "app/MyController.h"
 #include "media/CompilationFile.h"
 #include "media/MediaTree.h"
 #include "media/ui/MP3DataSource.h"
@@ -12,6 +10,7 @@
 #include "platform/DRTrack.h"
 #include "platform/OffThread.h"
 #include "platform/ui/DRBurnSetupPanel.h"
+#include "platform/ui/MessageSheet.h"
 #include "settings/Preferences.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
@@ -27,19 +26,24 @@
 #include <QPushButton>
 
 DataDiscController::DataDiscController(
-    QWidget *window, MP3DataSource *dataSource, Preferences *preferences, MyController *controller, QObject *parent)
+    QWidget *window, MP3DataSource *dataSource, Preferences *preferences, QObject *parent)
     : QObject(parent)
     , mMP3Window(window)
     , mDataSource(dataSource)
     , mMediaTree(dataSource->mediaTree())
     , mPreferences(preferences)
-    , mController(controller)
 {
     // A compilation's name goes with its tree.
     connect(mMediaTree, &MediaTree::treeReplaced, mDataSource, [this] { mDataSource->setRecordTitle(QString()); });
 }
 
 DataDiscController::~DataDiscController() = default;
+
+void DataDiscController::ignoreInserts(bool ignore)
+{
+    if (mIgnoreInsert)
+        mIgnoreInsert(ignore);
+}
 
 DRBurnSetupPanel *DataDiscController::setupPanel() const
 {
@@ -107,12 +111,12 @@ void DataDiscController::handleNotFullSheet(int returnCode)
     if (returnCode == 1)
         burnMP3CD_1();
     else
-        mController->setMIgnoreInsert(false);
+        ignoreInserts(false);
 }
 
 void DataDiscController::burnMP3CD_1()
 {
-    mController->setMIgnoreInsert(true);
+    ignoreInserts(true);
     mRootFolderName = DataDiscLayout::volumeName(QDateTime::currentDateTime());
     mRootVFolder = DataDiscLayout::rootFolder(mMediaTree->treeData(), mRootFolderName);
     // Before the panel is made: it starts from the stored choice.
@@ -121,18 +125,15 @@ void DataDiscController::burnMP3CD_1()
     mSetupPanel = DRBurnSetupPanel::setupPanel();
     if (includeJoliet())
         mSetupPanel->setCanSelectAppendableMedia(false);
-    mSetupPanel->beginSetupSheetForWindow(
-        mMP3Window, this, [this](DRSetupPanel *panel, int returnCode) { handleSetupSheet(panel, returnCode); });
+    mSetupPanel->beginBurnSetupSheet(
+        mMP3Window, this, [this](std::shared_ptr<DRBurn> burn) { handleSetupSheet(std::move(burn)); });
 }
 
-void DataDiscController::handleSetupSheet(DRSetupPanel *panel, int returnCode)
+void DataDiscController::handleSetupSheet(std::shared_ptr<DRBurn> burn)
 {
-    const std::shared_ptr<DRBurn> burn = static_cast<DRBurnSetupPanel *>(panel)->burnObject();
     mSetupPanel = nullptr;
-    panel->close();
-    panel->deleteLater();
-    if (returnCode != 1 || !burn->device()) {
-        mController->setMIgnoreInsert(false);
+    if (!burn || !burn->device()) {
+        ignoreInserts(false);
         return;
     }
     askFreeSpace(burn);
@@ -167,7 +168,7 @@ void DataDiscController::burnIfItFits(const std::shared_ptr<DRBurn> &burn, const
         mProgressPanel->setVerboseProgressStatus(true);
         mProgressPanel->beginProgressSheetForBurn(burn, DRTrack::trackForRootFolder(mRootVFolder), mMP3Window);
     }
-    mController->setMIgnoreInsert(false);
+    ignoreInserts(false);
 }
 
 void DataDiscController::burnProgressPanelDidFinish(DRBurnProgressPanel *panel)

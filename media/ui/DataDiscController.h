@@ -7,15 +7,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class DRBurn;
 class DRBurnSetupPanel;
 class DRFolder;
-class DRSetupPanel;
 class MP3DataSource;
 class MediaTree;
-class MyController;
 class Preferences;
 class QFileDialog;
 class QMessageBox;
@@ -24,16 +23,19 @@ class QWidget;
 // The media tree's data disc commands: burning the media files themselves
 // as a data disc (size warnings, burn setup, free-space test, the burn
 // progress sheet), and keeping the tree in a compilation file and reading it
-// back. Every question and message is a sheet on the window; the main
-// controller ignores inserted discs while a burn is being set up.
+// back. Every question and message is a sheet on the window; inserted discs
+// are ignored while a burn is being set up.
 class DataDiscController : public QObject, public DRBurnProgressPanelDelegate
 {
     Q_OBJECT
 
 public:
-    DataDiscController(QWidget *window, MP3DataSource *dataSource, Preferences *preferences, MyController *controller,
-        QObject *parent = nullptr);
+    DataDiscController(QWidget *window, MP3DataSource *dataSource, Preferences *preferences, QObject *parent = nullptr);
     ~DataDiscController() override;
+
+    // Told to ignore inserted discs while a burn is being set up, and to
+    // stop ignoring them after.
+    void setIgnoreInsert(std::function<void(bool ignore)> ignoreInsert) { mIgnoreInsert = std::move(ignoreInsert); }
 
     // Commands.
     void burnMP3CD();
@@ -57,7 +59,7 @@ public:
 private:
     void burnMP3CD_1();
     void handleNotFullSheet(int returnCode);
-    void handleSetupSheet(DRSetupPanel *panel, int returnCode);
+    void handleSetupSheet(std::shared_ptr<DRBurn> burn);
     void askFreeSpace(const std::shared_ptr<DRBurn> &burn);
     void burnIfItFits(const std::shared_ptr<DRBurn> &burn, const DRMSF &space);
     void savePanelDidEnd(int returnCode);
@@ -70,12 +72,13 @@ private:
     DataDiscLayout::Thresholds thresholds() const;
     bool includeJoliet() const;
     bool isBusy() const;
+    void ignoreInserts(bool ignore);
 
     QWidget *mMP3Window;
     MP3DataSource *mDataSource;
     MediaTree *mMediaTree;
     Preferences *mPreferences;
-    MyController *mController;
+    std::function<void(bool ignore)> mIgnoreInsert;
     std::shared_ptr<DRFolder> mRootVFolder;
     QString mRootFolderName;
     qint64 mkBytesUsedValue = 0; // bytes of media files in the compilation

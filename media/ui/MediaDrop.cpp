@@ -1,6 +1,5 @@
 #include "media/ui/MediaDrop.h"
 
-#include "app/MessageSheet.h"
 #include "media/DropPolicy.h"
 #include "media/DroppedPaths.h"
 #include "media/MediaTree.h"
@@ -11,6 +10,7 @@
 #include "media/ui/MP3OutlineView.h"
 #include "media/ui/SearchSheet.h"
 #include "platform/PathNames.h"
+#include "platform/ui/MessageSheet.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>

@@ -63,6 +63,16 @@ DRBurnSetupPanel::DRBurnSetupPanel(QWidget *parent)
     deviceChanged();
 }
 
+void DRBurnSetupPanel::beginBurnSetupSheet(QWidget *window, QObject *context, Confirmed confirmed)
+{
+    beginSetupSheetForWindow(window, context, [confirmed = std::move(confirmed)](DRSetupPanel *panel, int returnCode) {
+        std::shared_ptr<DRBurn> burn = returnCode == 1 ? static_cast<DRBurnSetupPanel *>(panel)->burnObject() : nullptr;
+        panel->close();
+        panel->deleteLater();
+        confirmed(std::move(burn));
+    });
+}
+
 void DRBurnSetupPanel::setCanSelectAppendableMedia(bool can)
 {
     mCanSelectAppendable = can;

@@ -23,6 +23,13 @@ public:
 
     explicit DRBurnSetupPanel(QWidget *parent = nullptr);
 
+    // What follows the sheet: the burn the person confirmed, or null after
+    // Cancel. The sheet is closed by then, and goes soon after.
+    using Confirmed = std::function<void(std::shared_ptr<DRBurn> burn)>;
+    // Shows the panel as a sheet on `window`, as beginSetupSheetForWindow
+    // does, and ends it: every burn setup sheet opens and closes this way.
+    void beginBurnSetupSheet(QWidget *window, QObject *context, Confirmed confirmed);
+
     // False: the appendable option is off and cannot be turned on.
     void setCanSelectAppendableMedia(bool can);
     // The appendable option is off and greyed, with `reason` as its tool

@@ -1,10 +1,10 @@
 #include "settings/ui/SettingChanges.h"
 
-#include "app/MessageSheet.h"
 #include "authoring/DiscCapacity.h"
 #include "authoring/DiscLimits.h"
 #include "authoring/ImageJob.h"
 #include "media/MediaTree.h"
+#include "platform/ui/MessageSheet.h"
 #include "settings/Preferences.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"

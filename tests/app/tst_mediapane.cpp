@@ -2,12 +2,14 @@
 #include "app/MainWindow.h"
 #include "app/MoviePreview.h"
 #include "app/MyController.h"
+#include "authoring/DiscCapacity.h"
 #include "common/Fixtures.h"
 #include "media/MediaTree.h"
 #include "media/TreeFile.h"
 #include "media/ui/FreeSpaceBar.h"
 #include "media/ui/MP3DataSource.h"
 #include "media/ui/MP3OutlineView.h"
+#include "platform/UserDefaults.h"
 #include "settings/SettingsModel.h"
 
 #include <QAction>
@@ -79,12 +81,40 @@ private slots:
         QCOMPARE(mWindow->mMissingItems->palette().color(QPalette::WindowText), QColor(Qt::red));
 
         mApp->settings->setValue("FormatVCD", 1);
-        QCOMPARE(mWindow->mFreespaceProgressIndicator->maximumMinutes(), MediaTree::kVCDMinutes);
+        QCOMPARE(mWindow->mFreespaceProgressIndicator->maximumMinutes(), DiscCapacity::kVCDMinutes);
 
         clickRow(2);
         mWindow->mDeleteAction->trigger();
         QCOMPARE(mWindow->mMissingItems->text(), QString("0 missing"));
         QCOMPARE(mWindow->mMissingItems->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+
+    // The bar's maximum is what the disc holds: a Video CD's minutes, or
+    // those a Super Video CD's bit rate leaves room for on the CD of the
+    // preferences, which is read again at every recount.
+    void theBarsMaximumFollowsTheDiscFormat()
+    {
+        const QString minute = Fixtures::tinyClip(QStringLiteral("60"));
+        QVERIFY(!minute.isEmpty());
+        QVariantList entries;
+        for (int count = 0; count < 111; ++count)
+            entries << minute;
+        FreeSpaceBar *bar = mWindow->mFreespaceProgressIndicator;
+        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), 80);
+        mApp->settings->setValue(QStringLiteral("FormatVCD"), 1);
+        mTree->setTreeData(SimpleTreeNode::treeFromDictionary({ { "Group", "R" }, { "Entries", entries } }));
+        QCOMPARE(bar->maximumMinutes(), 74);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->minutesUsed(), 111.0, 60000);
+
+        mApp->settings->setValue(QStringLiteral("FormatVCD"), 0);
+        QCOMPARE(bar->maximumMinutes(), 40);
+        mApp->settings->setValue(QStringLiteral("BitRate"), 1152);
+        QCOMPARE(bar->maximumMinutes(), 79);
+        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), 74);
+        QCOMPARE(bar->maximumMinutes(), 79);
+        mTree->updateSizeInUI();
+        QCOMPARE(bar->maximumMinutes(), 73);
+        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), 80);
     }
 
     void deleteWaitsForASelection()

@@ -7,6 +7,7 @@
 #include "app/PreviewList.h"
 #include "app/PreviewPane.h"
 #include "common/Fixtures.h"
+#include "common/StandInProgram.h"
 #include "media/MediaTree.h"
 #include "media/SimpleTreeNode.h"
 #include "media/TreeFile.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,6 +33,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
+
+#include <optional>
 
 class TestPreview : public QObject
 {
@@ -335,6 +339,56 @@ private slots:
         drop({ mProject->filePath(QStringLiteral("clip.mov")) }, -1);
         mController->ejectCD();
         QVERIFY(mController->songs()->getSongs().isEmpty());
+    }
+
+    // eject runs for the disc the selected movie is on, and a disc it could
+    // not eject, or eject itself missing, is told on a sheet.
+    void ejectTellsWhatWentWrong_data()
+    {
+        QTest::addColumn<QString>("body"); // of the stand-in eject; empty: none installed
+        QTest::addColumn<QString>("reason"); // on the sheet; empty: no sheet
+        QTest::newRow("ejected") << "exit 0\n"
+                                 << "";
+        QTest::newRow("eject fails") << "echo 'eject: unable to eject' >&2\nexit 1\n"
+                                     << "eject: unable to eject";
+        QTest::newRow("eject is missing") << ""
+                                          << "eject is not installed. Install the Debian package eject.";
+    }
+
+    void ejectTellsWhatWentWrong()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, reason);
+        QTemporaryDir disc(QStringLiteral("/dev/shm/kestrin-disc-XXXXXX"));
+        const QString mountPoint = MountPoints::mountPointFor(disc.path());
+        if (!disc.isValid() || mountPoint == QLatin1String("/"))
+            QSKIP("needs a folder on a file system of its own, as /dev/shm is here");
+        const QString movie = disc.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(QFile::copy(Fixtures::shortClipMp4(), movie));
+        drop({ movie }, -1);
+        std::optional<StandInProgram> eject;
+        QTemporaryDir noPrograms;
+        const QByteArray path = qgetenv("PATH");
+        if (body.isEmpty())
+            qputenv("PATH", QFile::encodeName(noPrograms.path()));
+        else
+            eject.emplace(QStringLiteral("eject"), QStringLiteral("echo \"$@\" >> '@LOG@'\n") + body);
+        QVERIFY(!eject || eject->isValid());
+
+        QSignalSpy finished(mController, &MyController::ejectFinished);
+        mController->ejectCD();
+        const bool ended = QTest::qWaitFor([&finished] { return !finished.isEmpty(); }, 20000);
+        qputenv("PATH", path);
+        QVERIFY(ended);
+        if (eject)
+            QCOMPARE(eject->log().trimmed(), mountPoint);
+        QMessageBox *sheet = mController->ejectFailedSheet();
+        QCOMPARE(sheet != nullptr, !reason.isEmpty());
+        if (sheet) {
+            QVERIFY(sheet->isVisible());
+            QVERIFY2(sheet->text().contains(mountPoint), qPrintable(sheet->text()));
+            QCOMPARE(sheet->informativeText(), reason);
+        }
     }
 
     void mountPointHoldingAFile_data()

@@ -7,6 +7,8 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/MovieSelection.h"
 #include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+#include "settings/SettingsModel.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,6 +53,37 @@ class TestDiscCapacity : public QObject
     Q_OBJECT
 
 private slots:
+    // What the free-space bar shows a disc holds: a Video CD's minutes
+    // whatever its rate, or those a Super Video CD's bit rate (2500 when none
+    // is set) leaves room for on the CD of the preferences.
+    void movieMinutesFollowTheDiscFormat_data()
+    {
+        QTest::addColumn<int>("formatVCD");
+        QTest::addColumn<int>("bitRate"); // 0: none set
+        QTest::addColumn<int>("discMinutes");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Video CD") << 1 << 1152 << 80 << 74;
+        QTest::newRow("Video CD on a 74-minute CD") << 1 << 0 << 74 << 74;
+        QTest::newRow("Super Video CD without a rate") << 0 << 0 << 80 << 40;
+        QTest::newRow("Super Video CD at 1152") << 0 << 1152 << 80 << 79;
+        QTest::newRow("the same on a 74-minute CD") << 0 << 1152 << 74 << 73;
+    }
+
+    void movieMinutesFollowTheDiscFormat()
+    {
+        QFETCH(int, formatVCD);
+        QFETCH(int, bitRate);
+        QFETCH(int, discMinutes);
+        QFETCH(int, expected);
+        SettingsModel settings;
+        settings.setValue(QStringLiteral("FormatVCD"), formatVCD);
+        settings.setValue(QStringLiteral("FormatSVCD"), 1 - formatVCD);
+        if (bitRate != 0)
+            settings.setValue(QStringLiteral("BitRate"), bitRate);
+        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), discMinutes);
+        QCOMPARE(DiscCapacity::movieMinutes(settings), expected);
+    }
+
     // Movies whose durations the movie service reads from real files; the
     // rate found is the highest whose image still fits, and it leaves less
     // than 2 % of the disc unused.

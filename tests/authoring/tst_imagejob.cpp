@@ -294,7 +294,7 @@ private slots:
         const QString before = QDir::currentPath();
         QDir::setCurrent(workingFolder.path());
         SettingsModel settings;
-        MediaTree tree(&settings);
+        MediaTree tree;
         ImageJob job(tree, settings);
         const ImageReport report = job.run({ kA });
         QDir::setCurrent(before);

@@ -11,7 +11,6 @@ QVariantMap TestProject::group(const QString &name, const QVariantList &entries)
 
 TestProject::TestProject(const QVariantMap &tree)
     : mPreferences(&mSettings)
-    , mTree(&mSettings)
 {
     const QString treeFile = file(QString::fromLatin1(MediaTree::kTreeFileName));
     PropertyList::writeXmlFile(treeFile, tree);

@@ -97,7 +97,7 @@ private slots:
         mSettings->setValue(QStringLiteral("FormatNTSC"), 1);
         mSettings->setValue(QStringLiteral("BitRate"), 1152);
         mSettings->setValue(QStringLiteral("Quality"), 100.0);
-        mTree = std::make_unique<MediaTree>(mSettings.get());
+        mTree = std::make_unique<MediaTree>();
         mBuild = std::make_unique<BuildMPEG>(mWindow.get(), mSettings.get(), mTree.get());
     }
 

@@ -1,8 +1,6 @@
 #include "common/Fixtures.h"
 #include "media/MediaTree.h"
 #include "media/SimpleNodeData.h"
-#include "platform/UserDefaults.h"
-#include "settings/SettingsModel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,9 +17,9 @@ QVariantMap group(const QString &name, const QVariantList &entries)
 }
 
 // A media tree holding the tree of `dictionary`.
-std::unique_ptr<MediaTree> mediaTree(const QVariantMap &dictionary, SettingsModel *settings = nullptr)
+std::unique_ptr<MediaTree> mediaTree(const QVariantMap &dictionary)
 {
-    auto tree = std::make_unique<MediaTree>(settings);
+    auto tree = std::make_unique<MediaTree>();
     TreeNode *root = tree->treeData();
     while (root->numberOfChildren() > 0)
         root->removeChild(root->firstChild());
@@ -278,33 +276,6 @@ private slots:
         QVERIFY(tree->isCounting());
         tree.reset();
         QCoreApplication::processEvents();
-    }
-
-    void barMaximumFollowsTheDiscFormat()
-    {
-        const QString minute = Fixtures::tinyClip(QStringLiteral("60"));
-        QVERIFY(!minute.isEmpty());
-        QVariantList entries;
-        for (int count = 0; count < 111; ++count)
-            entries << minute;
-        SettingsModel settings;
-        settings.setValue(QStringLiteral("FormatVCD"), 1);
-        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), 80);
-        auto tree = mediaTree(group("R", entries), &settings);
-        QSignalSpy maximum(tree.get(), &MediaTree::barMaximumChanged);
-        tree->updateSizeInUI();
-        QCOMPARE(maximum.last().at(0).toInt(), 74);
-        QTRY_COMPARE_WITH_TIMEOUT(tree->minutesUsed(), 111.0, 60000);
-
-        // A Super Video CD: the minutes its bit rate leaves room for, on the
-        // CD of the preferences (80 minutes unless 74 is stored).
-        settings.setValue(QStringLiteral("FormatVCD"), 0);
-        QCOMPARE(maximum.last().at(0).toInt(), 40);
-        QCOMPARE(tree->barMaximum(), 40);
-        settings.setValue(QStringLiteral("BitRate"), 1152);
-        QCOMPARE(maximum.last().at(0).toInt(), 79);
-        UserDefaults::setValue(QStringLiteral("prefsDiscMinutesStored"), 74);
-        QCOMPARE(tree->barMaximum(), 73);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "platform/MountPoints.h"
 #include "platform/RecorderUnmount.h"
-#include "platform/Resources.h"
+#include "platform/ToolFinder.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,9 +51,9 @@ class TestRecorderUnmount : public QObject
     }
 
 private slots:
-    void initTestCase() { Resources::setProgramFolders({ mPrograms.path() }); }
+    void initTestCase() { ToolFinder::setProgramFolders({ mPrograms.path() }); }
     void init() { QFile::remove(logPath()); }
-    void cleanupTestCase() { Resources::setProgramFolders({}); }
+    void cleanupTestCase() { ToolFinder::setProgramFolders({}); }
 
     void mountPointsOfTheRecorder_data()
     {

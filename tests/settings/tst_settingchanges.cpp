@@ -4,6 +4,7 @@
 #include "authoring/DiscCapacity.h"
 #include "common/Fixtures.h"
 #include "media/MediaTree.h"
+#include "media/ui/FreeSpaceBar.h"
 #include "platform/PropertyList.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
@@ -122,7 +123,7 @@ private slots:
 
         QVERIFY(mSettings->formatVCD() && !mSettings->formatSVCD());
         QCOMPARE(panel()->mBitRateField->text(), QStringLiteral("1152"));
-        QCOMPARE(mTree->barMaximum(), 74);
+        QCOMPARE(mWindow->mFreespaceProgressIndicator->maximumMinutes(), 74);
         QVERIFY(markerPresent());
         const QVariantMap stored = settingsFile();
         QCOMPARE(stored.value(QStringLiteral("FormatVCD")).toLongLong(), 1);

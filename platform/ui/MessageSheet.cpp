@@ -1,4 +1,4 @@
-#include "app/MessageSheet.h"
+#include "platform/ui/MessageSheet.h"
 
 #include <QMessageBox>
 
