@@ -123,6 +123,58 @@ private slots:
         QVERIFY(!QFile::exists(project.file(QStringLiteral("tiny_1s.mpg"))));
     }
 
+    // What the window tells on a sheet or asks about, the command prints,
+    // and only a movie it could not convert fails it.
+    void convertTellsWhatItDecided_data()
+    {
+        QTest::addColumn<QStringList>("movies"); // in a folder of their own; "-name": not on the disk
+        QTest::addColumn<QStringList>("converted"); // base.mpg files in the project
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message"); // @: the movies' folder
+        QTest::newRow("no movies") << QStringList() << QStringList() << 0
+                                   << "convert: there are no movies in the media tree\n";
+        QTest::newRow("converted and up to date") << QStringList { "clip.mp4" } << QStringList { "clip.mpg" } << 0
+                                                  << "convert: every movie is converted already\n";
+        QTest::newRow("missing, converted before") << QStringList { "-gone.mov" } << QStringList { "gone.mpg" } << 0
+                                                   << "convert: 1 movie(s) missing, the others are converted already\n";
+        QTest::newRow("same name in two folders")
+            << QStringList { "one/notes.mov", "two/notes.mov" } << QStringList() << 1
+            << "warning: @/one/notes.mov and @/two/notes.mov share one converted file; only the first is "
+               "converted.\n";
+    }
+
+    void convertTellsWhatItDecided()
+    {
+        QFETCH(QStringList, movies);
+        QFETCH(QStringList, converted);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        QVariantList entries;
+        for (const QString &name : movies) {
+            const QString path = folder.filePath(name.startsWith(QLatin1Char('-')) ? name.mid(1) : name);
+            entries << path;
+            if (name.startsWith(QLatin1Char('-')))
+                continue;
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            // Words, not a movie, where the row's conversion is to fail.
+            if (name.endsWith(QLatin1String(".mov")))
+                QVERIFY(PropertyList::writeXmlFile(path, QVariantMap { { QStringLiteral("words"), name } }));
+            else
+                QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("1")), path));
+        }
+        TestProject project(TestProject::group(kRoot, entries));
+        project.setFormatVCD(true);
+        project.saveSettings();
+        for (const QString &mpg : converted)
+            QVERIFY(project.addFile(Fixtures::ntscVcdMpg(), mpg));
+
+        const BatchRun run = runBatch({ QStringLiteral("--convert"), project.folder() });
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.messages));
+        QVERIFY2(
+            run.messages.contains(QString(message).replace(QLatin1Char('@'), folder.path())), qPrintable(run.messages));
+    }
+
     // The whole road: convert, build the image, burn it to a disc image file.
     void convertImageBurnToDiscImageFile()
     {
