@@ -1,8 +1,8 @@
 #include "VCDBurner/VCDBurner.h"
 
 #include "VCDBurner/CDRDAOTOCReader.h"
-#include "platform/DRBurn.h"
-#include "platform/DRVersion.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRVersion.h"
 
 #include <QCoreApplication>
 #include <QFile>

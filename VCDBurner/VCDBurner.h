@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VCDBurner/TrackContext.h"
-#include "platform/DRTrack.h"
-#include "platform/DRTrackProducer.h"
+#include "platform/discrecording/DRTrack.h"
+#include "platform/discrecording/DRTrackProducer.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/MoviePreview.h"
 
 #include "conversion/MovieFiles.h"
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
 #include "platform/Resources.h"
 #include "settings/SettingsModel.h"
 

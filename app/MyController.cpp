@@ -15,7 +15,7 @@
 #include "media/ui/MP3OutlineView.h"
 #include "media/ui/MediaDrop.h"
 #include "media/ui/MyOutlineView.h"
-#include "platform/MountPoints.h"
+#include "platform/discrecording/MountPoints.h"
 #include "platform/OffThread.h"
 #include "platform/Resources.h"
 #include "platform/ToolProcess.h"

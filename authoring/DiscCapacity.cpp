@@ -3,7 +3,7 @@
 #include "conversion/AudioPreparation.h"
 #include "conversion/MovieFiles.h"
 #include "movtoy4m/VideoSettings.h"
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 

@@ -3,7 +3,7 @@
 #include "authoring/DiscCapacity.h"
 #include "authoring/DiscDescription.h"
 #include "conversion/MovieFiles.h"
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

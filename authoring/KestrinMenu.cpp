@@ -2,7 +2,7 @@
 
 #include "authoring/DiscDescription.h"
 #include "platform/NumberRange.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QFileInfo>

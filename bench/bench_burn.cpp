@@ -5,11 +5,11 @@
 //
 //   cmake --build build --target bench_burn && build/bin/bench_burn
 
-#include "platform/BurnSession.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/DRTrack.h"
-#include "platform/DRTrackProducer.h"
+#include "platform/discrecording/BurnSession.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DRTrack.h"
+#include "platform/discrecording/DRTrackProducer.h"
 
 #include <QCoreApplication>
 #include <QDir>

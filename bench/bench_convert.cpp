@@ -17,7 +17,7 @@
 #include "movtoy4m/EncoderCommand.h"
 #include "movtoy4m/OutputFormat.h"
 #include "movtoy4m/VideoOutput.h"
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
 
 #include <QCoreApplication>
 #include <QDir>

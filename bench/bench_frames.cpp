@@ -10,8 +10,8 @@
 #include "movtoy4m/EncoderCommand.h"
 #include "movtoy4m/VideoConversion.h"
 #include "movtoy4m/VideoOutput.h"
-#include "platform/Movie.h"
-#include "platform/SubtitleRenderer.h"
+#include "platform/movie/Movie.h"
+#include "platform/subtitles/SubtitleRenderer.h"
 
 #include <QCoreApplication>
 #include <QDir>

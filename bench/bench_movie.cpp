@@ -3,7 +3,7 @@
 //  - opening movies and totalling their durations, as the media tree does;
 //  - peak memory while rendering and exporting a short and a 30-minute movie.
 #include "common/Fixtures.h"
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,8 +9,8 @@
 //   build/bin/bench_subtitles srt|ass|full|long|FILE
 
 #include "common/CrowdedSubtitles.h"
-#include "platform/SubtitleRenderer.h"
-#include "platform/SubtitleSource.h"
+#include "platform/subtitles/SubtitleRenderer.h"
+#include "platform/subtitles/SubtitleSource.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

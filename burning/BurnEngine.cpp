@@ -1,6 +1,6 @@
 #include "burning/BurnEngine.h"
 
-#include "platform/DRDevice.h"
+#include "platform/discrecording/DRDevice.h"
 
 BurnEngine BurnEngineChoice::choose(
     bool hasLayout, bool cdrdaoPreferred, bool recorderWritesImageFile, bool recorderCanWriteRawMode2)

@@ -6,10 +6,10 @@
 #include "burning/CdrdaoDevice.h"
 #include "burning/CdrdaoProgress.h"
 #include "media/MediaTree.h"
-#include "platform/BurnSession.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/RecorderUnmount.h"
+#include "platform/discrecording/BurnSession.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/RecorderUnmount.h"
 
 #include <QDir>
 #include <QDirIterator>

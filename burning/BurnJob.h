@@ -2,7 +2,7 @@
 
 #include "burning/BurnEngine.h"
 #include "burning/CdrdaoDevice.h"
-#include "platform/DRTrack.h"
+#include "platform/discrecording/DRTrack.h"
 #include "platform/Job.h"
 
 #include <QPointer>

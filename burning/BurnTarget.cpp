@@ -1,9 +1,9 @@
 #include "burning/BurnTarget.h"
 
 #include "burning/CdrdaoDevice.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/LibburnDevice.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/LibburnDevice.h"
 
 #include <QCoreApplication>
 #include <QDir>

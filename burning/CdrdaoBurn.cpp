@@ -1,7 +1,7 @@
 #include "burning/CdrdaoBurn.h"
 
 #include "burning/CdrdaoProgress.h"
-#include "platform/DRBurn.h"
+#include "platform/discrecording/DRBurn.h"
 #include "platform/ToolFinder.h"
 #include "platform/ToolProcess.h"
 

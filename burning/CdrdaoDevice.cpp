@@ -1,6 +1,6 @@
 #include "burning/CdrdaoDevice.h"
 
-#include "platform/DRDevice.h"
+#include "platform/discrecording/DRDevice.h"
 
 QString CdrdaoDevice::registryPath(const DRDevice &recorder)
 {

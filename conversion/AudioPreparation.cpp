@@ -1,8 +1,8 @@
 #include "conversion/AudioPreparation.h"
 
 #include "conversion/BbdmuxProgress.h"
-#include "platform/Movie.h"
-#include "platform/MpegSound.h"
+#include "platform/movie/Movie.h"
+#include "platform/movie/MpegSound.h"
 #include "platform/ToolProcess.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "conversion/FfmpegAudioEncoder.h"
 
-#include "platform/FfmpegError.h"
+#include "platform/movie/FfmpegError.h"
 #include "platform/FileSafety.h"
-#include "platform/FfmpegPointers.h"
-#include "platform/WavFileWriter.h"
+#include "platform/movie/FfmpegPointers.h"
+#include "platform/movie/WavFileWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>

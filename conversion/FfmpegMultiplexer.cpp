@@ -3,9 +3,9 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/MultiplexedFile.h"
 #include "movtoy4m/FfmpegVideoEncoder.h"
-#include "platform/FfmpegError.h"
-#include "platform/FfmpegOutputFile.h"
-#include "platform/FfmpegPointers.h"
+#include "platform/movie/FfmpegError.h"
+#include "platform/movie/FfmpegOutputFile.h"
+#include "platform/movie/FfmpegPointers.h"
 
 #include <QCoreApplication>
 #include <QFile>

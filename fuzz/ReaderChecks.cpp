@@ -4,8 +4,8 @@
 #include "authoring/VcdxbuildProgress.h"
 #include "burning/CdrdaoProgress.h"
 #include "media/TreeFile.h"
-#include "platform/PropertyList.h"
-#include "platform/TextPropertyListReader.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/TextPropertyListReader.h"
 
 #include <QVariantList>
 #include <QVariantMap>

@@ -1,6 +1,6 @@
 #include "media/CompilationFile.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "media/DataDiscLayout.h"
 
 #include "media/SimpleTreeNode.h"
-#include "platform/DRFile.h"
-#include "platform/DRFolder.h"
-#include "platform/DRMSF.h"
+#include "platform/discrecording/DRFile.h"
+#include "platform/discrecording/DRFolder.h"
+#include "platform/discrecording/DRMSF.h"
 #include "platform/PathNames.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
 #include "platform/FileSafety.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "platform/Resources.h"
 
 #include <QDir>

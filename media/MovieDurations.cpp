@@ -1,6 +1,6 @@
 #include "media/MovieDurations.h"
 
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
 
 #include <QFile>
 

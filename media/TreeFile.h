@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/SimpleTreeNode.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QString>
 #include <QStringList>

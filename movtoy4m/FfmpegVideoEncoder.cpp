@@ -1,7 +1,7 @@
 #include "movtoy4m/FfmpegVideoEncoder.h"
 
 #include "movtoy4m/FrameRecord.h"
-#include "platform/FfmpegError.h"
+#include "platform/movie/FfmpegError.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,8 +2,8 @@
 
 #include "movtoy4m/VideoEncoder.h"
 #include "movtoy4m/VideoSettings.h"
-#include "platform/FfmpegOutputFile.h"
-#include "platform/FfmpegPointers.h"
+#include "platform/movie/FfmpegOutputFile.h"
+#include "platform/movie/FfmpegPointers.h"
 
 #include <QString>
 

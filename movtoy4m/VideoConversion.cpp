@@ -3,9 +3,9 @@
 #include "movtoy4m/Mpeg2encVideoEncoder.h"
 #include "movtoy4m/OutputFormat.h"
 #include "movtoy4m/VideoOutput.h"
-#include "platform/Movie.h"
-#include "platform/SubtitleRenderer.h"
-#include "platform/SubtitleSource.h"
+#include "platform/movie/Movie.h"
+#include "platform/subtitles/SubtitleRenderer.h"
+#include "platform/subtitles/SubtitleSource.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 
 #include "movtoy4m/ColourConverter.h"
 #include "movtoy4m/VideoEncoder.h"
-#include "platform/Movie.h"
-#include "platform/SubtitleRenderer.h"
+#include "platform/movie/Movie.h"
+#include "platform/subtitles/SubtitleRenderer.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "settings/Preferences.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsCheck.h"

@@ -13,7 +13,7 @@
 #include "media/SimpleTreeNode.h"
 #include "media/TreeFile.h"
 #include "movtoy4m/VideoSettings.h"
-#include "platform/DRBurn.h"
+#include "platform/discrecording/DRBurn.h"
 #include "platform/PathNames.h"
 #include "settings/ProjectFolder.h"
 #include "settings/SettingKeys.h"

@@ -2,7 +2,7 @@
 
 #include "platform/JobProgress.h"
 #include "platform/JobResult.h"
-#include "platform/ui/DRBurnProgressPanel.h"
+#include "platform/discrecording/ui/DRBurnProgressPanel.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "burning/ui/eraser.h"
 
-#include "platform/DRDevice.h"
-#include "platform/DRErase.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DRErase.h"
 #include "platform/OffThread.h"
-#include "platform/ui/DREraseSetupPanel.h"
+#include "platform/discrecording/ui/DREraseSetupPanel.h"
 #include "platform/ui/MessageSheet.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/DREraseProgressPanel.h"
-#include "platform/ui/DRSetupPanel.h"
+#include "platform/discrecording/ui/DREraseProgressPanel.h"
+#include "platform/discrecording/ui/DRSetupPanel.h"
 
 #include <QObject>
 #include <QPointer>

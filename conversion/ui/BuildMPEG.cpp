@@ -8,8 +8,8 @@
 #include "conversion/ui/ConversionProgressSheet.h"
 #include "media/MediaTree.h"
 #include "movtoy4m/VideoSettings.h"
-#include "platform/DRBurn.h"
-#include "platform/ui/DRBurnSetupPanel.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/ui/DRBurnSetupPanel.h"
 #include "platform/ui/MessageSheet.h"
 #include "settings/SettingsModel.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/DataDiscLayout.h"
-#include "platform/DRMSF.h"
-#include "platform/ui/DRBurnProgressPanel.h"
+#include "platform/discrecording/DRMSF.h"
+#include "platform/discrecording/ui/DRBurnProgressPanel.h"
 
 #include <QObject>
 #include <QPointer>

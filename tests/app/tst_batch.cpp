@@ -4,8 +4,8 @@
 #include "common/SoundPitch.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

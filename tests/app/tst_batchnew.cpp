@@ -2,7 +2,7 @@
 #include "common/Fixtures.h"
 #include "common/TestFiles.h"
 #include "common/VcdInfo.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 

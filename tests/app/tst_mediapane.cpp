@@ -9,7 +9,7 @@
 #include "media/ui/FreeSpaceBar.h"
 #include "media/ui/MP3DataSource.h"
 #include "media/ui/MP3OutlineView.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
 #include "settings/SettingsModel.h"
 
 #include <QAction>

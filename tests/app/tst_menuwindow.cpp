@@ -8,8 +8,8 @@
 #include "media/MediaTree.h"
 #include "media/ui/MP3DataSource.h"
 #include "media/ui/MP3OutlineView.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/UserDefaults.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 

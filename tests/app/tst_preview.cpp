@@ -13,7 +13,7 @@
 #include "media/TreeFile.h"
 #include "media/ui/MP3DataSource.h"
 #include "media/ui/MP3OutlineView.h"
-#include "platform/MountPoints.h"
+#include "platform/discrecording/MountPoints.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 

@@ -1,7 +1,7 @@
 #include "common/Fixtures.h"
 #include "common/TestFiles.h"
 #include "common/TestProject.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "settings/ProjectFolder.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "common/Fixtures.h"
 #include "common/VcdInfo.h"
 #include "media/MediaTree.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "platform/ToolProcess.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"

@@ -2,7 +2,7 @@
 #include "authoring/ui/KestrinMenuController.h"
 #include "authoring/ui/MenuPanel.h"
 #include "media/SimpleTreeNode.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "settings/SettingsModel.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "authoring/KestrinMenu.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "common/Fixtures.h"
 #include "common/TestProject.h"
 #include "common/VcdInfo.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QFile>
 #include <QRegularExpression>

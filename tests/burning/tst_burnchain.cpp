@@ -6,8 +6,8 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/MovieSelection.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

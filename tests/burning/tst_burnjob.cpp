@@ -6,11 +6,11 @@
 #include "burning/CdrdaoProgress.h"
 #include "common/VcdInfo.h"
 #include "common/VcdxbuildImage.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/LibburnDevice.h"
-#include "platform/LibburnWriter.h"
-#include "platform/UserDefaults.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/LibburnDevice.h"
+#include "platform/discrecording/LibburnWriter.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,11 +7,11 @@
 #include "common/DamagedImage.h"
 #include "common/StandInProgram.h"
 #include "common/VcdxbuildImage.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/DiscJob.h"
-#include "platform/LibburnDevice.h"
-#include "platform/ui/DRBurnProgressPanel.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DiscJob.h"
+#include "platform/discrecording/LibburnDevice.h"
+#include "platform/discrecording/ui/DRBurnProgressPanel.h"
 #include "settings/SettingsModel.h"
 
 #include <QAction>

@@ -4,10 +4,10 @@
 #include "burning/ui/KestrinBurner.h"
 #include "burning/ui/eraser.h"
 #include "common/TestDoubleRecorder.h"
-#include "platform/DRDevice.h"
-#include "platform/DRErase.h"
-#include "platform/ui/DREraseProgressPanel.h"
-#include "platform/ui/DREraseSetupPanel.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DRErase.h"
+#include "platform/discrecording/ui/DREraseProgressPanel.h"
+#include "platform/discrecording/ui/DREraseSetupPanel.h"
 
 #include <QAction>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "common/NumberedSectorProducer.h"
 #include "common/TestDoubleRecorder.h"
 
-#include "platform/BurnSession.h"
-#include "platform/DRBurn.h"
+#include "platform/discrecording/BurnSession.h"
+#include "platform/discrecording/DRBurn.h"
 
 #include <QSignalSpy>
 #include <QTest>

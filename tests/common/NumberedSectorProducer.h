@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DRTrack.h"
-#include "platform/DRTrackProducer.h"
+#include "platform/discrecording/DRTrack.h"
+#include "platform/discrecording/DRTrackProducer.h"
 
 #include <QByteArray>
 #include <QHash>

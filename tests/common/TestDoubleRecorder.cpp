@@ -1,6 +1,6 @@
 #include "common/TestDoubleRecorder.h"
 
-#include "platform/DRErase.h"
+#include "platform/discrecording/DRErase.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

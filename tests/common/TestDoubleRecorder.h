@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DRDevice.h"
-#include "platform/RecorderMediaWait.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/RecorderMediaWait.h"
 
 #include <QList>
 #include <QString>

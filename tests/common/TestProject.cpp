@@ -1,6 +1,6 @@
 #include "common/TestProject.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QFile>
 

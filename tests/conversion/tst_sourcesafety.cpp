@@ -4,7 +4,7 @@
 #include "common/TestProject.h"
 #include "conversion/MovieFiles.h"
 #include "conversion/MovieSelection.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "common/TestFiles.h"
 #include "media/CompilationFile.h"
 #include "media/TreeFile.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QFile>

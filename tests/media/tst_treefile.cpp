@@ -2,7 +2,7 @@
 #include "media/MediaTree.h"
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 #include "common/JobWatch.h"
 #include "common/TestFiles.h"
 #include "conversion/ConversionJob.h"
-#include "platform/SubtitleLimits.h"
-#include "platform/SubtitleRenderer.h"
-#include "platform/SubtitleSource.h"
+#include "platform/subtitles/SubtitleLimits.h"
+#include "platform/subtitles/SubtitleRenderer.h"
+#include "platform/subtitles/SubtitleSource.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "common/Fixtures.h"
 #include "common/TestFiles.h"
 #include "conversion/ConversionJob.h"
-#include "platform/CharsetDetector.h"
+#include "platform/subtitles/CharsetDetector.h"
 #include "platform/LanguageCodes.h"
-#include "platform/SubtitleReader.h"
-#include "platform/SubtitleSource.h"
+#include "platform/subtitles/SubtitleReader.h"
+#include "platform/subtitles/SubtitleSource.h"
 
 #include <QDir>
 #include <QFile>

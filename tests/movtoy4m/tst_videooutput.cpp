@@ -1,7 +1,7 @@
 #include "common/Fixtures.h"
 #include "movtoy4m/Mpeg2encVideoEncoder.h"
 #include "movtoy4m/VideoOutput.h"
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "common/NumberedSectorProducer.h"
 
-#include "platform/BurnSession.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/DiscImageWriter.h"
+#include "platform/discrecording/BurnSession.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DiscImageWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "common/NumberedSectorProducer.h"
 
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/DRErase.h"
-#include "platform/DiscJob.h"
-#include "platform/ui/DRBurnProgressPanel.h"
-#include "platform/ui/DRBurnSetupPanel.h"
-#include "platform/ui/DREraseProgressPanel.h"
-#include "platform/ui/DREraseSetupPanel.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DRErase.h"
+#include "platform/discrecording/DiscJob.h"
+#include "platform/discrecording/ui/DRBurnProgressPanel.h"
+#include "platform/discrecording/ui/DRBurnSetupPanel.h"
+#include "platform/discrecording/ui/DREraseProgressPanel.h"
+#include "platform/discrecording/ui/DREraseSetupPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "common/IsoInfo.h"
 #include "common/TestFiles.h"
-#include "platform/BurnSession.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/DRFile.h"
-#include "platform/DRFolder.h"
-#include "platform/DRTrack.h"
-#include "platform/LibburnDevice.h"
+#include "platform/discrecording/BurnSession.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DRFile.h"
+#include "platform/discrecording/DRFolder.h"
+#include "platform/discrecording/DRTrack.h"
+#include "platform/discrecording/LibburnDevice.h"
 
 #include <QDir>
 #include <QFile>

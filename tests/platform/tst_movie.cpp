@@ -1,6 +1,6 @@
 #include "common/Fixtures.h"
-#include "platform/FfmpegMovie.h"
-#include "platform/Movie.h"
+#include "platform/movie/FfmpegMovie.h"
+#include "platform/movie/Movie.h"
 
 #include <QDir>
 #include <QFile>

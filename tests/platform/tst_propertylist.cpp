@@ -1,6 +1,6 @@
 #include "common/DeepTree.h"
-#include "platform/PropertyList.h"
-#include "platform/PropertyListGuard.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/PropertyListGuard.h"
 
 #include <QTemporaryDir>
 #include <QTest>

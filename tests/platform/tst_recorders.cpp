@@ -1,12 +1,12 @@
 #include "common/NumberedSectorProducer.h"
 
-#include "platform/BurnSession.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/DRErase.h"
-#include "platform/DRVersion.h"
-#include "platform/EraseSession.h"
-#include "platform/LibburnDevice.h"
+#include "platform/discrecording/BurnSession.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DRErase.h"
+#include "platform/discrecording/DRVersion.h"
+#include "platform/discrecording/EraseSession.h"
+#include "platform/discrecording/LibburnDevice.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform/MountPoints.h"
-#include "platform/RecorderUnmount.h"
+#include "platform/discrecording/MountPoints.h"
+#include "platform/discrecording/RecorderUnmount.h"
 #include "platform/ToolFinder.h"
 
 #include <QDir>

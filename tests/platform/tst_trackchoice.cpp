@@ -1,8 +1,8 @@
 #include "common/Fixtures.h"
 #include "common/SoundPitch.h"
 #include "platform/LanguageCodes.h"
-#include "platform/Movie.h"
-#include "platform/TrackChoice.h"
+#include "platform/movie/Movie.h"
+#include "platform/movie/TrackChoice.h"
 
 #include <QTemporaryDir>
 #include <QTest>

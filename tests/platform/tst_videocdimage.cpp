@@ -1,10 +1,10 @@
 #include "common/Fixtures.h"
 
-#include "platform/BurnSession.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
-#include "platform/DRTrack.h"
-#include "platform/DRTrackProducer.h"
+#include "platform/discrecording/BurnSession.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
+#include "platform/discrecording/DRTrack.h"
+#include "platform/discrecording/DRTrackProducer.h"
 #include "platform/ToolProcess.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "common/TestFiles.h"
 #include "movtoy4m/VideoSettings.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"

@@ -5,7 +5,7 @@
 #include "common/Fixtures.h"
 #include "media/MediaTree.h"
 #include "media/ui/FreeSpaceBar.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 #include "settings/ui/SettingChanges.h"

@@ -2,8 +2,8 @@
 
 #include "common/RawSectors.h"
 #include "common/VcdxbuildImage.h"
-#include "platform/DRBurn.h"
-#include "platform/DRVersion.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRVersion.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "VCDBurner/VCDBurner.h"
 
 #include "common/VcdxbuildImage.h"
-#include "platform/BurnSession.h"
-#include "platform/DRBurn.h"
-#include "platform/DRDevice.h"
+#include "platform/discrecording/BurnSession.h"
+#include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/DRDevice.h"
 #include "platform/ToolProcess.h"
 
 #include <QDir>

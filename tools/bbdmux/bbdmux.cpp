@@ -10,7 +10,7 @@
 // before the end of the input is a failure, and OUTPUT is removed), 3 the
 // input holds no such stream (OUTPUT is not created).
 
-#include "platform/MovieInput.h"
+#include "platform/movie/MovieInput.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -1,6 +1,0 @@
-#include "platform/DRErase.h"
-
-DRErase::DRErase(std::shared_ptr<DRDevice> device)
-    : mDevice(std::move(device))
-{
-}

@@ -1,0 +1,6 @@
+#include "platform/discrecording/DRErase.h"
+
+DRErase::DRErase(std::shared_ptr<DRDevice> device)
+    : mDevice(std::move(device))
+{
+}
