@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authoring/DiscLimits.h"
+#include "settings/VideoBitRates.h"
 
 #include <QList>
 #include <QStringList>
@@ -39,9 +40,9 @@ public:
     static constexpr double kVideoOvershoot = 1.01;
     static constexpr double kEndRoundingSeconds = 0.1;
     // What a Super Video CD allows.
-    static constexpr int kMaximumVideoRate = 2600;
+    static constexpr int kMaximumVideoRate = VideoBitRates::kHighest;
     static constexpr int kMaximumStreamRate = 2778; // video and sound together
-    static constexpr int kMinimumVideoRate = 200;
+    static constexpr int kMinimumVideoRate = VideoBitRates::kLowest;
     // The conversion repeats a short movie's last picture up to 180 frames.
     static constexpr double kShortestSeconds = 180 / 25.0;
 

@@ -1,6 +1,5 @@
 #include "authoring/DiscLimits.h"
 
-#include "authoring/DiscCapacity.h"
 #include "authoring/DiscDescription.h"
 #include "conversion/MovieFiles.h"
 #include "platform/movie/Movie.h"
@@ -77,23 +76,4 @@ QString DiscLimits::overflowText(const Estimate &estimate)
               "Lower the bit rate, or take some movies out of the tree.")
         .arg(int(std::ceil(estimate.minutes())))
         .arg(kDiscSectors / (75 * 60));
-}
-
-DiscLimits::BitRates DiscLimits::videoBitRates()
-{
-    return { DiscCapacity::kMinimumVideoRate, DiscCapacity::kMaximumVideoRate };
-}
-
-QString DiscLimits::bitRateProblem(qlonglong rate, bool formatVCD)
-{
-    const BitRates allowed = videoBitRates();
-    if (rate == 0 || (rate >= allowed.lowest && rate <= allowed.highest))
-        return {};
-    const QString format = formatVCD ? tr("Video CD") : tr("Super Video CD");
-    if (rate > allowed.highest)
-        return tr("Bit rate %1 is above the %2 kbit/s that a %3 allows.").arg(rate).arg(allowed.highest).arg(format);
-    return tr("Bit rate %1 is below the %2 kbit/s that a %3 needs at the least (0 stands for its standard rate).")
-        .arg(rate)
-        .arg(allowed.lowest)
-        .arg(format);
 }

@@ -25,20 +25,6 @@ public:
     static constexpr qint64 kFirstTrackSectors = 600;
     // Sound as the disc carries it, kbit/s.
     static constexpr int kAudioBitRate = 224;
-    // The video bit rates in kbit/s that a disc allows; a setting of 0
-    // stands for the format's standard rate instead. A Video CD at another
-    // rate than its standard one is a non-standard disc (made at 2500 kbit/s
-    // when its rate is left empty), held to the limits of a Super Video CD.
-    struct BitRates
-    {
-        int lowest = 0;
-        int highest = 0;
-    };
-    static BitRates videoBitRates();
-    // For a person: why the video bit rate setting `rate` does not suit the
-    // format, naming the rate and the limit; empty when it does.
-    static QString bitRateProblem(qlonglong rate, bool formatVCD);
-
     struct Estimate
     {
         int tracks = 0;

@@ -1,7 +1,7 @@
 #include "settings/SettingsCheck.h"
 
-#include "authoring/DiscLimits.h"
 #include "settings/SettingKeys.h"
+#include "settings/VideoBitRates.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -95,7 +95,7 @@ QString SettingsCheck::problem(const QVariantMap &record)
     // project is a Super Video CD, as a new one is.
     const QVariant bitRate = record.value(SettingKeys::BitRate);
     if (bitRate.isValid())
-        return DiscLimits::bitRateProblem(bitRate.toLongLong(), record.value(SettingKeys::FormatVCD).toLongLong() != 0);
+        return VideoBitRates::problem(bitRate.toLongLong(), record.value(SettingKeys::FormatVCD).toLongLong() != 0);
     return {};
 }
 

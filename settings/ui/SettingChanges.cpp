@@ -1,13 +1,13 @@
 #include "settings/ui/SettingChanges.h"
 
 #include "authoring/DiscCapacity.h"
-#include "authoring/DiscLimits.h"
 #include "authoring/ImageJob.h"
 #include "media/MediaTree.h"
 #include "platform/ui/MessageSheet.h"
 #include "settings/Preferences.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
+#include "settings/VideoBitRates.h"
 #include "settings/ui/SettingsPanel.h"
 
 #include <QApplication>
@@ -93,7 +93,7 @@ bool SettingChanges::refusesBitRate(const QString &key, const QVariant &value)
 {
     if (key != SettingKeys::BitRate)
         return false;
-    const QString problem = DiscLimits::bitRateProblem(value.toLongLong(), mSettings->formatVCD());
+    const QString problem = VideoBitRates::problem(value.toLongLong(), mSettings->formatVCD());
     if (problem.isEmpty())
         return false;
     putBack(key);
