@@ -155,3 +155,12 @@ CDRDAOTOCReader::Result CDRDAOTOCReader::readText(const QString &text, const QSt
     }
     return { state.trackList, state.copyPermittedTracks, Failure::None, {} };
 }
+
+qint64 CDRDAOTOCReader::Result::totalBytes() const
+{
+    qint64 total = 0;
+    for (const QStringList &track : trackList)
+        for (const QString &file : track)
+            total += QFileInfo(file).size();
+    return total;
+}

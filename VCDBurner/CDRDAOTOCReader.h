@@ -34,6 +34,8 @@ public:
         QString reason; // why the TOC was refused, for the log
 
         bool succeeded() const { return failure == Failure::None; }
+        // The sizes of every file the tracks name: what the image holds.
+        qint64 totalBytes() const;
     };
 
     // A TOC file that cannot be read or is not UTF-8 counts as an empty one:

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MoviePreview.h"
 #include "app/MyController.h"
+#include "app/OutcomeLine.h"
 #include "authoring/KestrinMenu.h"
 #include "authoring/ui/ImageController.h"
 #include "authoring/ui/KestrinMenuController.h"
@@ -33,6 +34,7 @@ KestrinApp::KestrinApp()
     , discEraser(std::make_unique<eraser>(window.get()))
     , buildMPEG(std::make_unique<BuildMPEG>(window.get(), settings.get(), mediaTree.get()))
     , dataDisc(std::make_unique<DataDiscController>(window.get(), controller->dataSource(), preferences.get()))
+    , outcomes(std::make_unique<OutcomeLine>(window.get(), window->mOutcomeLine))
 {
     controller->awakeFromNib();
     image->setMenus(menus.get());
@@ -68,11 +70,18 @@ KestrinApp::KestrinApp()
     controller->setWritingWatch([discBurner] { return discBurner->isWriting(); });
     QObject::connect(controller.get(), &MyController::stopWritingRequested, discBurner, &KestrinBurner::stopWriting);
     QObject::connect(discBurner, &KestrinBurner::writingEnded, controller.get(), &MyController::writingEnded);
+    // The conversion and the image build end with their sheets closing: what
+    // came of them stays in the window's message line.
+    QObject::connect(
+        buildMPEG.get(), &BuildMPEG::conversionFinished, outcomes.get(), &OutcomeLine::conversionEnded);
+    QObject::connect(image.get(), &ImageController::imageFinished, outcomes.get(), &OutcomeLine::imageEnded);
+    QObject::connect(buildMPEG.get(), &BuildMPEG::conversionFinished, dataSource, &MP3DataSource::noteConversion);
 }
 
 // The controllers go before the window whose controls they hold.
 KestrinApp::~KestrinApp()
 {
+    outcomes.reset();
     dataDisc.reset();
     buildMPEG.reset();
     image.reset();

@@ -11,6 +11,7 @@ class KestrinMenuController;
 class MainWindow;
 class MediaTree;
 class MyController;
+class OutcomeLine;
 class Preferences;
 class SettingsModel;
 class eraser;
@@ -36,4 +37,5 @@ public:
     std::unique_ptr<eraser> discEraser;
     std::unique_ptr<BuildMPEG> buildMPEG;
     std::unique_ptr<DataDiscController> dataDisc;
+    std::unique_ptr<OutcomeLine> outcomes;
 };

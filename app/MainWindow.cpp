@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,6 +62,7 @@ MainWindow::MainWindow(SettingsModel *settings, QWidget *parent)
     addDockWidget(Qt::RightDockWidgetArea, mSettingsDrawer);
 
     makeMenus();
+    makeOutcomeLine();
     resize(1100, 700);
     // The tree is where work starts; the project field only shows a path.
     mMediaTreeView->setFocus();
@@ -236,6 +239,20 @@ void MainWindow::makeMenus()
     mHelpAction->setShortcut(QKeySequence::HelpContents);
     mSupportAction = mHelpMenu->addAction(tr("&Reporting a Problem"));
     mDownloadsAction = mHelpMenu->addAction(tr("&Installing Kestrin"));
+}
+
+void MainWindow::makeOutcomeLine()
+{
+    mOutcomeLine = new QLabel;
+    mOutcomeLine->setObjectName(QStringLiteral("mOutcomeLine"));
+    mOutcomeLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(mOutcomeLine, 1);
+}
+
+void MainWindow::showProject(const QString &folder)
+{
+    setWindowFilePath(folder);
+    setWindowTitle(folder.isEmpty() ? tr("Kestrin") : tr("%1 — Kestrin").arg(QFileInfo(folder).fileName()));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

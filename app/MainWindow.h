@@ -34,6 +34,8 @@ public:
     PreviewPane *mPreviewPane;
     SettingsPanel *mSettingsPanel;
     QDockWidget *mSettingsDrawer;
+    // The window's message line: how the last long step ended.
+    QLabel *mOutcomeLine;
 
     QMenu *mFileMenu;
     QMenu *mMediaMenu;
@@ -63,6 +65,9 @@ public:
     QAction *mSupportAction;
     QAction *mDownloadsAction;
 
+    // The project's name in the title bar, as "Summer — Kestrin".
+    void showProject(const QString &folder);
+
 signals:
     // The user closed the window; the controller decides what that means.
     void closeRequested();
@@ -77,4 +82,5 @@ private:
     void makeMediaActions();
     QWidget *makeMenuTabs();
     void makeMenus();
+    void makeOutcomeLine();
 };

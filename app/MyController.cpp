@@ -1,6 +1,7 @@
 #include "app/MyController.h"
 
 #include "app/FileBrowserModel.h"
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/MovieControllerBar.h"
 #include "app/MoviePreview.h"
@@ -20,6 +21,7 @@
 #include "platform/Resources.h"
 #include "platform/ToolProcess.h"
 #include "platform/ui/MessageSheet.h"
+#include "platform/ui/ThemedTextColour.h"
 #include "settings/Preferences.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
@@ -41,6 +43,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -61,6 +64,7 @@ MyController::MyController(
     // Closing the window is quitting: what the user did is saved either way.
     connect(mWindow, &MainWindow::closeRequested, this, &MyController::menuQuit);
     connect(mSettings, &SettingsModel::projectFolderChanged, mWindow->mCurrentProjectField, &QLineEdit::setText);
+    connect(mSettings, &SettingsModel::projectFolderChanged, mWindow, &MainWindow::showProject);
     connectMediaTree();
 }
 
@@ -83,11 +87,7 @@ void MyController::connectMediaTree()
     connect(mMediaTree, &MediaTree::usedMinutesChanged, bar, &FreeSpaceBar::setMinutesUsed);
     connectBarMaximum(bar);
     const auto showMissing = [missing](int count) { missing->setText(tr("%n missing", nullptr, count)); };
-    const auto showMissingColor = [missing](const QColor &color) {
-        QPalette palette = missing->palette();
-        palette.setColor(QPalette::WindowText, color);
-        missing->setPalette(palette);
-    };
+    const auto showMissingColor = [missing](const QColor &color) { ThemedTextColour::set(missing, color); };
     connect(mMediaTree, &MediaTree::missingItemsChanged, missing, showMissing);
     connect(mMediaTree, &MediaTree::missingItemsColorChanged, missing, showMissingColor);
     bar->setMinutesUsed(mMediaTree->minutesUsed());
@@ -502,15 +502,23 @@ void MyController::ejectDidEnd(const QString &mountPoint, const QString &failure
 }
 
 // Kestrin has no public web site or mail address: its help commands open the
-// documentation installed with it.
+// documentation installed with it, with the desktop's program for it or,
+// where the desktop has none, in a window of Kestrin's own.
 void MyController::openDocumentation(const QString &section)
 {
     const QString readme = Resources::dataFile(QStringLiteral("README.md"));
-    if (readme.isEmpty() || readme.startsWith(QLatin1Char(':')))
+    if (readme.isEmpty())
         return;
-    QUrl url = QUrl::fromLocalFile(readme);
-    url.setFragment(section);
-    QDesktopServices::openUrl(url);
+    const bool launcher = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    if (launcher && !readme.startsWith(QLatin1Char(':'))) {
+        QUrl url = QUrl::fromLocalFile(readme);
+        url.setFragment(section);
+        if (QDesktopServices::openUrl(url))
+            return;
+    }
+    if (!mHelpWindow)
+        mHelpWindow = new HelpWindow(mWindow);
+    mHelpWindow->showDocument(readme, section);
 }
 
 void MyController::emailSupport()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HelpWindow.h"
 #include "app/SelectProjectPanel.h"
 #include "settings/ProjectFolder.h"
 
@@ -71,6 +72,8 @@ public:
     // a worker thread; ejectFinished() follows when there was one to eject.
     void ejectCD();
     QMessageBox *ejectFailedSheet() const { return mEjectFailedSheet; }
+    // The README in Kestrin's own window, once Help has shown it there.
+    HelpWindow *helpWindow() const { return mHelpWindow; }
     void removeSongs();
     void setMIgnoreInsert(bool ignore) { mIgnoreInsert = ignore; }
     bool ignoreInsert() const { return mIgnoreInsert; }
@@ -137,5 +140,6 @@ private:
     std::function<bool()> mIsWriting;
     QPointer<QMessageBox> mQuitDuringBurnAlert;
     QPointer<QMessageBox> mEjectFailedSheet;
+    QPointer<HelpWindow> mHelpWindow;
     bool mQuitAfterWriting = false;
 };

@@ -2,15 +2,13 @@
 
 #include "app/MoviePreview.h"
 #include "app/PreviewList.h"
+#include "media/RowStripes.h"
 
 MyTableView::MyTableView(QWidget *parent)
     : QListView(parent)
 {
     setObjectName(QStringLiteral("songTable"));
     setAlternatingRowColors(true);
-    QPalette stripes = palette();
-    stripes.setColor(QPalette::AlternateBase, QColor::fromRgbF(0.8901961f, 0.99607843f, 0.9019608f));
-    setPalette(stripes);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::DropOnly);
@@ -35,6 +33,13 @@ QString MyTableView::songSelected() const
 {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
     return rows.isEmpty() || !mSongs ? QString() : mSongs->songAtIndex(rows.first().row());
+}
+
+// The stripes are chosen at every painting, so they follow the palette.
+void MyTableView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QListView::initViewItemOption(option);
+    option->palette.setColor(QPalette::AlternateBase, RowStripes::stripeColor(palette()));
 }
 
 // A click shows the entry stopped on its first frame; a double click plays it.

@@ -6,7 +6,8 @@ class MoviePreview;
 class PreviewList;
 
 // The preview list's view: a click shows the entry stopped on its first
-// frame, a double click plays it. Every other row is painted pale green.
+// frame, a double click plays it. Every other row is striped as the media
+// tree's are.
 class MyTableView : public QListView
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     void stopPlaying();
     void resumePlaying();
     bool isRunning() const { return mIsRunning; }
+
+protected:
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
 
 private:
     void loadSelectedSong(bool play);

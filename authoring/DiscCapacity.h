@@ -43,6 +43,9 @@ public:
     static constexpr int kMaximumVideoRate = VideoBitRates::kHighest;
     static constexpr int kMaximumStreamRate = 2778; // video and sound together
     static constexpr int kMinimumVideoRate = VideoBitRates::kLowest;
+    // Below about this video rate a Super Video CD's picture shows blocks
+    // in every movement.
+    static constexpr int kLowestGoodVideoRate = 1500;
     // The conversion repeats a short movie's last picture up to 180 frames.
     static constexpr double kShortestSeconds = 180 / 25.0;
 

@@ -109,6 +109,7 @@ void ImageJob::start(const QStringList &mediaList)
     mProjectFolder = mSettings.projectFolder();
     mUserDidCancelImaging = false;
     mReport = {};
+    startClock();
     if (mProjectFolder.isEmpty()) {
         // Without a folder there is nothing to mark or delete, and no place for the image.
         mReport.reason = tr("No project is open.");
@@ -260,10 +261,13 @@ void ImageJob::finishOnOwnThread()
     // Stop pressed after vcdxbuild's end but before this one counts all the same.
     if (mUserDidCancelImaging)
         mReport.outcome = JobResult::Outcome::Stopped;
-    if (mReport.succeeded())
+    if (mReport.succeeded()) {
         mTree.validateImages(mProjectFolder);
-    else if (!mProjectFolder.isEmpty())
+        mReport.measureImage(projectFile(kTocFileName));
+    } else if (!mProjectFolder.isEmpty()) {
         removeFailedImage();
+    }
+    mReport.elapsedMilliseconds = elapsedMilliseconds();
     mRunning = false;
     emit finished(mReport);
 }

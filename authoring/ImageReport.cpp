@@ -1,5 +1,10 @@
 #include "authoring/ImageReport.h"
 
+#include "VCDBurner/CDRDAOTOCReader.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
 QString ImageReport::failureText() const
 {
     QStringList parts { reason };
@@ -9,4 +14,23 @@ QString ImageReport::failureText() const
         parts += output;
     parts.removeAll(QString());
     return parts.join(QStringLiteral("\n\n"));
+}
+
+void ImageReport::measureImage(const QString &tocPath)
+{
+    const CDRDAOTOCReader::Result toc = CDRDAOTOCReader::read(tocPath);
+    imageBytes = toc.totalBytes();
+    movieTracks = qMax(0, int(toc.trackList.size()) - 1);
+}
+
+QString ImageReport::outcomeText() const
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("ImageReport", text); };
+    if (stopped())
+        return tr("Stopped: the disc image was not built");
+    if (failed())
+        return tr("The disc image could not be built");
+    const QString size = QLocale().formattedDataSize(imageBytes, 1, QLocale::DataSizeTraditionalFormat);
+    return movieTracks == 1 ? tr("Image built: %1, 1 movie track").arg(size)
+                            : tr("Image built: %1, %2 movie tracks").arg(size).arg(movieTracks);
 }

@@ -11,6 +11,15 @@
 struct ImageReport : JobResult
 {
     QStringList errorLines; // what vcdxbuild reported as errors
+    qint64 imageBytes = 0; // the track files of a built image, pregaps included
+    int movieTracks = 0; // its tracks after the first, which holds the disc's own data
+
+    // Reads the sizes from the built image's table of contents.
+    void measureImage(const QString &tocPath);
+
+    // How it ended, in one line for a person: "Image built: 61.3 MB, 5 movie
+    // tracks".
+    QString outcomeText() const;
 
     // The reason and the error lines (or, without any, the last lines
     // vcdxbuild printed), for a person.

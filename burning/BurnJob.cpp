@@ -2,6 +2,7 @@
 
 #include "VCDBurner/CDRDAOTOCReader.h"
 #include "VCDBurner/VCDBurner.h"
+#include "authoring/DiscCapacity.h"
 #include "burning/CdrdaoBurn.h"
 #include "burning/CdrdaoDevice.h"
 #include "burning/CdrdaoProgress.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cmath>
 
@@ -68,6 +70,26 @@ QString BurnJob::whyNotBurnable(const QString &projectFolder)
         || read.failure == CDRDAOTOCReader::Failure::ShortFile)
         return tr("The disc image is incomplete (%1). Build the image again, then burn it.").arg(read.reason);
     return {};
+}
+
+// The image's sectors from its files against the disc's room less the
+// pause before the first track, which the burn adds.
+QString BurnJob::overflowWarning(const QString &projectFolder, int discMinutes)
+{
+    const CDRDAOTOCReader::Result toc
+        = CDRDAOTOCReader::read(QDir(projectFolder).filePath(QString::fromLatin1(kTocFileName)));
+    if (!toc.succeeded() || toc.trackList.isEmpty())
+        return {};
+    const qint64 sectors = toc.totalBytes() / VCDBurner::kBlockSize;
+    const qint64 room = DiscCapacity::discSectors(discMinutes);
+    if (sectors <= room)
+        return {};
+    const double minutesOver = double(sectors - room) / (75.0 * 60.0);
+    return tr("The disc image is %1 minutes longer than a %2-minute CD holds. The recorder may refuse it, or the "
+              "end of the disc may be lost. Lower the bit rate or take movies out of the tree, then build the image "
+              "again.")
+        .arg(QLocale().toString(minutesOver, 'f', 1))
+        .arg(discMinutes);
 }
 
 QString BurnJob::recorderName() const

@@ -46,6 +46,9 @@ public:
     // there is none, it is marked out of date (a build that changed or did
     // not finish), or its TOC names a file that is missing or cut short.
     static QString whyNotBurnable(const QString &projectFolder);
+    // What to tell before writing an image longer than a CD of
+    // `discMinutes`; empty when it fits or there is no image to measure.
+    static QString overflowWarning(const QString &projectFolder, int discMinutes);
 
     BurnEngine engine() const { return mEngine; }
     std::shared_ptr<DRBurn> burnObject() const { return mBurn; }

@@ -53,6 +53,8 @@ void ConversionJob::start(const QStringList &workList)
         return;
     mWorkList = workList;
     mReport = {};
+    mReport.movieCount = int(workList.size());
+    startClock();
     mUserDidCancelConvert = false;
     mCombineArray.clear();
     mFailures.clear();
@@ -308,6 +310,7 @@ void ConversionJob::finishOnOwnThread()
         if (!mConverted.contains(movie))
             MovieSelection::markOutOfDate(movie, filesOf(movie).mpg);
     }
+    mReport.elapsedMilliseconds = elapsedMilliseconds();
     // A movie that failed has its older base.mpg marked out of date above,
     // so the marker's word is no longer needed for it.
     if (!mWorkList.isEmpty() && !mReport.stopped() && everyOtherConverted)

@@ -22,6 +22,7 @@ struct ConversionReport : JobResult
 
     QStringList converted;
     QList<Failure> failures;
+    int movieCount = 0; // the movies it was to convert, missing ones included
 
     // Nothing converted, nothing failed.
     ConversionReport() { outcome = Outcome::Succeeded; }
@@ -35,6 +36,10 @@ struct ConversionReport : JobResult
     // Movies missing from the disk that have no converted file: each one a
     // failure that says so.
     void addMissing(const QStringList &movies);
+
+    // How it ended, in one line for a person: "4 movies converted in 15 s",
+    // "Stopped: 2 of 5 movies converted".
+    QString outcomeText() const;
 };
 
 Q_DECLARE_METATYPE(ConversionReport)

@@ -1,6 +1,9 @@
 #include "media/RowStripes.h"
 
+#include "platform/PaletteColours.h"
+
 #include <QPainter>
+#include <QPalette>
 
 #include <cmath>
 
@@ -8,6 +11,11 @@ QColor RowStripes::stripeColor()
 {
     static const QColor color = QColor::fromRgbF(227 / 255.0f, 254 / 255.0f, 230 / 255.0f, 1.0f);
     return color;
+}
+
+QColor RowStripes::stripeColor(const QPalette &palette)
+{
+    return PaletteColours::isDark(palette) ? palette.color(QPalette::AlternateBase) : stripeColor();
 }
 
 QList<QRect> RowStripes::stripeRects(const QRect &area, int fullRowHeight)
@@ -24,8 +32,8 @@ QList<QRect> RowStripes::stripeRects(const QRect &area, int fullRowHeight)
     return stripes;
 }
 
-void RowStripes::drawStripesInRect(QPainter &painter, const QRect &area, int fullRowHeight)
+void RowStripes::drawStripesInRect(QPainter &painter, const QRect &area, int fullRowHeight, const QColor &colour)
 {
     for (const QRect &stripe : stripeRects(area, fullRowHeight))
-        painter.fillRect(stripe, stripeColor());
+        painter.fillRect(stripe, colour);
 }

@@ -3,6 +3,7 @@
 #include "platform/JobProgress.h"
 #include "platform/JobResult.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <functional>
@@ -33,4 +34,11 @@ protected:
     // Calls `start`, then runs this thread's events until finished(), unless
     // the job ended at once.
     void runUntilFinished(const std::function<void()> &start);
+
+    // The work's clock, for its result's elapsed time.
+    void startClock() { mClock.start(); }
+    qint64 elapsedMilliseconds() const { return mClock.isValid() ? mClock.elapsed() : 0; }
+
+private:
+    QElapsedTimer mClock;
 };

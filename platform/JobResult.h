@@ -15,6 +15,7 @@ struct JobResult
     Outcome outcome = Outcome::Failed;
     QString reason; // in words for a person; after a success, what was done, when there is something to say
     QString output; // the last lines the program behind it printed, if any
+    qint64 elapsedMilliseconds = 0; // from the start of the work to its end, when the job measured it
 
     bool succeeded() const { return outcome == Outcome::Succeeded; }
     bool stopped() const { return outcome == Outcome::Stopped; }

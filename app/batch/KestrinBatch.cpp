@@ -287,11 +287,11 @@ bool KestrinBatch::convert()
     }
     report.addMissing(selection.lost);
     if (report.succeeded()) {
-        say(tr("convert: done, %n movie(s) converted", nullptr, int(report.converted.size())));
+        say(tr("convert: done, %1").arg(report.outcomeText()));
         return true;
     }
     if (report.stopped())
-        warn(tr("convert: stopped; the movies converted before stay converted."));
+        warn(tr("convert: %1; the movies converted before stay converted.").arg(report.outcomeText()));
     else
         warn(tr("convert failed: %1").arg(report.failureText()));
     return false;
@@ -369,7 +369,8 @@ bool KestrinBatch::buildImage()
     mStopCurrentStep = nullptr;
     mProgress.endStep();
     if (report.succeeded()) {
-        say(tr("image: done, %1").arg(QDir(folder).filePath(QString::fromLatin1(ImageJob::kTocFileName))));
+        say(tr("image: done, %1: %2")
+                .arg(report.outcomeText(), QDir(folder).filePath(QString::fromLatin1(ImageJob::kTocFileName))));
         return true;
     }
     if (report.stopped())

@@ -80,6 +80,8 @@ void KestrinBurner::startBurn1()
     }
     mSetupPanel = DRBurnSetupPanel::setupPanel();
     mSetupPanel->setAppendableRefusal(VCDBurner::appendableRefusal());
+    mSetupPanel->setWarning(BurnJob::overflowWarning(
+        currentProjectFolder(), mPreferences->prefsIntForKey(SettingKeys::prefsDiscMinutesStored)));
     mSetupPanel->beginBurnSetupSheet(mVCDWindow, this, [this](std::shared_ptr<DRBurn> burn) {
         mSetupPanel = nullptr;
         if (burn)

@@ -323,6 +323,7 @@ void BuildMPEG::buildPanelDidEnd(int returnCode)
         mMPEGProgressSheet->deleteLater();
     // The job is the sender of the signal that ended the sheet.
     std::exchange(mJob, nullptr)->deleteLater();
+    emit conversionFinished(mReport);
     if (!mReport.failures.isEmpty())
         showFailureSheet(mReport);
     else if (mReport.succeeded() && mConvertImageBurn)

@@ -65,6 +65,8 @@ signals:
     void stopPlaying();
     // The chain goes on to building the image.
     void startImage1(bool showNoMovies);
+    // A conversion that ran has ended, stopped and failed ones included.
+    void conversionFinished(const ConversionReport &report);
 
 private slots:
     void questionDidEnd(int returnCode);

@@ -98,6 +98,8 @@ void DataDiscController::showSizeWarning(DataDiscLayout::SizeWarning warning, qi
         notEnough ? QStringLiteral("mNotEnoughMusicSheet") : QStringLiteral("mTooMuchMusicSheet"), title,
         message.arg(megabytes) + QStringLiteral("\n\n") + tr("Are you sure you want to continue ?"));
     mWarningSheet->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    mWarningSheet->button(QMessageBox::Yes)->setText(tr("Burn Anyway"));
+    mWarningSheet->button(QMessageBox::No)->setText(tr("Cancel"));
     mWarningSheet->setEscapeButton(QMessageBox::No);
     QMessageBox *sheet = mWarningSheet;
     connect(sheet, &QDialog::finished, this,

@@ -1,5 +1,8 @@
 #include "media/ui/FreeSpaceBar.h"
 
+#include "platform/PaletteColours.h"
+
+#include <QEvent>
 #include <QLocale>
 
 #include <cmath>
@@ -36,8 +39,28 @@ void FreeSpaceBar::showFigures()
     setRange(0, maximum);
     setValue(qMin(maximum, int(std::lround(mMinutesUsed * kStepsPerMinute))));
     const QString used = QLocale().toString(mMinutesUsed, 'f', 1);
-    setFormat(tr("%1 of %2 minutes").arg(used).arg(mMaximumMinutes));
-    setToolTip(mMinutesUsed > mMaximumMinutes ? tr("The movies are %1 minutes longer than the disc holds")
-                                                    .arg(QLocale().toString(mMinutesUsed - mMaximumMinutes, 'f', 1))
-                                              : tr("Minutes of movie on the disc, and what the disc holds"));
+    const QString over = QLocale().toString(mMinutesUsed - mMaximumMinutes, 'f', 1);
+    const QString figures = tr("%1 of %2 minutes").arg(used).arg(mMaximumMinutes);
+    setFormat(overflows() ? tr("%1: %2 too many").arg(figures, over) : figures);
+    setToolTip(overflows() ? tr("The movies are %1 minutes longer than the disc holds").arg(over)
+                           : tr("Minutes of movie on the disc, and what the disc holds"));
+    showWarningColour();
+}
+
+// The bar's fill is the palette's highlight; past the disc's end it warns.
+// Only that one colour is the bar's own: the others follow the window's.
+void FreeSpaceBar::showWarningColour()
+{
+    QPalette own; // no colour of its own yet
+    if (overflows())
+        own.setColor(QPalette::Highlight, PaletteColours::warningFill(palette()));
+    setPalette(own);
+}
+
+// Setting the same palette again sends no event, so this ends.
+void FreeSpaceBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        showWarningColour();
+    QProgressBar::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "media/ui/MP3DataSource.h"
 
+#include "conversion/ConversionReport.h"
 #include "media/DropPolicy.h"
 #include "media/MediaTree.h"
 #include "media/SimpleNodeData.h"
@@ -8,8 +9,11 @@
 #include "media/ui/ImageAndTextCell.h"
 #include "media/ui/MP3OutlineView.h"
 #include "media/ui/MediaDrop.h"
+#include "media/ui/MovieStateIcon.h"
+#include "platform/PaletteColours.h"
 #include "platform/PathNames.h"
 #include "platform/Resources.h"
+#include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>
@@ -17,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QSet>
 
@@ -53,6 +58,9 @@ MP3DataSource::MP3DataSource(MediaTree *mediaTree, SettingsModel *settings, QObj
     connect(mMediaDrop, &MediaDrop::refused, this, &MP3DataSource::refused);
     connect(mMediaTree, &MediaTree::treeAboutToBeReplaced, this, [this] { beginResetModel(); });
     connect(mMediaTree, &MediaTree::treeReplaced, this, [this] { endResetModel(); });
+    // A setting that makes the converted movies stale, or another project.
+    if (mSettings)
+        connect(mSettings, &SettingsModel::valueChanged, this, &MP3DataSource::refreshStates);
 }
 
 MP3DataSource::~MP3DataSource() = default;
@@ -69,6 +77,9 @@ void MP3DataSource::awakeFromNib(MP3OutlineView *view)
     view->header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     view->header()->setSectionResizeMode(IsExpandableColumn, QHeaderView::ResizeToContents);
     view->setColumnHidden(NodeKindColumn, true);
+    // A movie's state beside its name.
+    view->header()->setSectionResizeMode(StateColumn, QHeaderView::ResizeToContents);
+    view->header()->moveSection(view->header()->visualIndex(StateColumn), 1);
     mMediaDrop->awakeFromNib(view);
 
     // A group whose flag is off does not open, however the user asks.
@@ -163,6 +174,12 @@ MP3DataSource::RowLook MP3DataSource::rowLook(TreeNode *node) const
     return { icon, missing ? name : PathNames::lastPathComponent(name), missing };
 }
 
+QColor MP3DataSource::missingColour() const
+{
+    const QPalette palette = mOutlineView ? mOutlineView->palette() : QGuiApplication::palette();
+    return PaletteColours::textColour(QColor(Qt::red), palette, QPalette::Base);
+}
+
 QVariant MP3DataSource::nameData(TreeNode *node, int role) const
 {
     switch (role) {
@@ -174,12 +191,59 @@ QVariant MP3DataSource::nameData(TreeNode *node, int role) const
     case Qt::ForegroundRole:
         // A movie that cannot be found stands out; a closed group only shows
         // its icon.
-        return rowLook(node).missing && SimpleTreeNode::isLeafNode(node) ? QVariant(QColor(Qt::red)) : QVariant();
+        return rowLook(node).missing && SimpleTreeNode::isLeafNode(node) ? QVariant(missingColour()) : QVariant();
     case Qt::ToolTipRole:
         return SimpleTreeNode::nameOf(node);
     default:
         return QVariant();
     }
+}
+
+QVariant MP3DataSource::stateData(const TreeNode *node, int role) const
+{
+    // Without a project there is no converted file to look for.
+    if (!mSettings || mSettings->projectFolder().isEmpty())
+        return QVariant();
+    switch (role) {
+    case Qt::DecorationRole:
+        return MovieStateIcon::icon(movieState(node).kind);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+        return movieState(node).reason;
+    default:
+        return QVariant();
+    }
+}
+
+MovieState MP3DataSource::movieState(const TreeNode *node) const
+{
+    const QString movie = SimpleTreeNode::nameOf(node);
+    const QString folder = mSettings->projectFolder();
+    return MovieState::of(movie, folder, !Preferences::getValidMPEGs(folder), mFailures.value(movie));
+}
+
+void MP3DataSource::noteConversion(const ConversionReport &report)
+{
+    for (const QString &movie : report.converted)
+        mFailures.remove(movie);
+    for (const ConversionReport::Failure &failure : report.failures)
+        mFailures.insert(failure.movie, failure.reason);
+    refreshStates();
+}
+
+void MP3DataSource::refreshStates()
+{
+    refreshStatesBelow(QModelIndex());
+}
+
+void MP3DataSource::refreshStatesBelow(const QModelIndex &parent)
+{
+    const int rows = rowCount(parent);
+    if (rows == 0)
+        return;
+    emit dataChanged(index(0, StateColumn, parent), index(rows - 1, StateColumn, parent));
+    for (int row = 0; row < rows; ++row)
+        refreshStatesBelow(index(row, NameColumn, parent));
 }
 
 QVariant MP3DataSource::data(const QModelIndex &index, int role) const
@@ -199,6 +263,8 @@ QVariant MP3DataSource::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole)
             return isLeaf ? QStringLiteral("Leaf") : QStringLiteral("Group");
         return QVariant();
+    case StateColumn:
+        return isLeaf ? stateData(node, role) : QVariant();
     default:
         return QVariant();
     }
@@ -225,6 +291,10 @@ QVariant MP3DataSource::headerData(int section, Qt::Orientation orientation, int
         return QVariant();
     if (role == ColumnIdentifierRole)
         return columnIdentifier(section);
+    if (role == Qt::ToolTipRole && section == IsExpandableColumn)
+        return tr("Whether a group opens in the tree to show its movies; a group kept shut still goes on the disc");
+    if (role == Qt::ToolTipRole && section == StateColumn)
+        return tr("Each movie converted, to convert, missing or failed; its tool tip says why");
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (section) {
@@ -234,6 +304,8 @@ QVariant MP3DataSource::headerData(int section, Qt::Orientation orientation, int
         return tr("Opens");
     case NodeKindColumn:
         return tr("Kind");
+    case StateColumn:
+        return tr("State");
     default:
         return QVariant();
     }
@@ -401,6 +473,7 @@ void MP3DataSource::addNewDataToSelection(std::unique_ptr<TreeNode> node)
     }
     numberName(node.get(), parent);
     TreeNode *added = insertNode(std::move(node), parent, index);
+    openGroupsAbove(added);
     if (!mOutlineView || !mOutlineView->isShown(added))
         return;
     const QModelIndex row = indexForNode(added);
@@ -410,6 +483,23 @@ void MP3DataSource::addNewDataToSelection(std::unique_ptr<TreeNode> node)
     // An item's name is its movie's path, which no typing changes.
     if (flags(row) & Qt::ItemIsEditable)
         mOutlineView->edit(row);
+}
+
+// A node added into a closed group would have no row to show it or to type
+// its name in: the groups above it open, one that was kept shut included.
+void MP3DataSource::openGroupsAbove(const TreeNode *node)
+{
+    if (!mOutlineView)
+        return;
+    QList<TreeNode *> groups;
+    for (TreeNode *group = node->nodeParent(); group && group != treeData(); group = group->nodeParent())
+        groups.prepend(group);
+    for (TreeNode *group : groups) {
+        const QModelIndex row = indexForNode(group);
+        if (SimpleNodeData *data = SimpleTreeNode::dataOf(group); data && !data->isExpandable())
+            setExpandable(row.siblingAtColumn(IsExpandableColumn), true);
+        mOutlineView->expand(row);
+    }
 }
 
 void MP3DataSource::deleteSelections()

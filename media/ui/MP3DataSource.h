@@ -1,14 +1,17 @@
 #pragma once
 
+#include "conversion/MovieState.h"
 #include "media/DropPolicy.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 
 #include <memory>
 
+struct ConversionReport;
 class MediaDrop;
 class MediaTree;
 class MP3OutlineView;
@@ -20,8 +23,9 @@ class TreeNode;
 // new group, delete, sort, rename, whether a group may be opened, and the
 // click that shows a movie in the preview. The model shows MediaTree's nodes
 // themselves; an index's internal pointer is its node and the root has no
-// row. Three columns: the name with its icon, a check box saying whether a
-// group may be opened, and the kind of the node.
+// row. Four columns: the name with its icon, a check box saying whether a
+// group may be opened, the kind of the node, and a movie's state for the
+// disc (converted, to convert, missing, failed) as an icon with its reason.
 //
 // Every change of a node's full path (rename, deletion) is reported through
 // pathChanged, for the menus that refer to nodes by path. Main thread only.
@@ -30,7 +34,7 @@ class MP3DataSource : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    enum Column { NameColumn, IsExpandableColumn, NodeKindColumn, ColumnCount };
+    enum Column { NameColumn, IsExpandableColumn, NodeKindColumn, StateColumn, ColumnCount };
     // Header data: "NameColumn", "IsExpandableColumn" or "NodeKindColumn".
     static constexpr int ColumnIdentifierRole = Qt::UserRole + 1;
     // Positions of the row icons.
@@ -106,6 +110,15 @@ public:
     void setRecordTitle(const QString &title);
     QString recordTitle() const { return mRecordTitle; }
 
+    // Where a movie stands for the disc, its last conversion's failure
+    // counted.
+    MovieState movieState(const TreeNode *node) const;
+    // A conversion has ended: its failures are remembered until the movie
+    // converts, and every row's state is shown again.
+    void noteConversion(const ConversionReport &report);
+    // Files or settings may have changed: the states are looked at again.
+    void refreshStates();
+
     // The row icon at that position, or a null icon.
     QIcon randomIconImage(int position) const;
 
@@ -122,9 +135,14 @@ private:
     struct RowLook;
     RowLook rowLook(TreeNode *node) const;
     QVariant nameData(TreeNode *node, int role) const;
+    QVariant stateData(const TreeNode *node, int role) const;
+    void refreshStatesBelow(const QModelIndex &parent);
+    // Red on a light palette, a red light enough to read on a dark one.
+    QColor missingColour() const;
     bool rename(const QModelIndex &index, const QString &typedName);
     bool setExpandable(const QModelIndex &index, bool expandable);
     void addNewDataToSelection(std::unique_ptr<TreeNode> node);
+    void openGroupsAbove(const TreeNode *node);
     void deleteConvertedMovie(const QString &projectFolder, const QString &name, const SourceFiles &sources) const;
     void refuse();
 
@@ -134,4 +152,5 @@ private:
     mutable QList<QIcon> mIconImages;
     MediaDrop *mMediaDrop;
     QString mRecordTitle;
+    QHash<QString, QString> mFailures; // movie → why its last conversion failed
 };

@@ -29,7 +29,8 @@ void MyOutlineView::drawStripesInRect(QPainter &painter, const QRect &rect) cons
     const int offset = verticalOffset();
     painter.save();
     painter.translate(0, -offset);
-    RowStripes::drawStripesInRect(painter, rect.translated(0, offset), fullRowHeight());
+    RowStripes::drawStripesInRect(
+        painter, rect.translated(0, offset), fullRowHeight(), RowStripes::stripeColor(palette()));
     painter.restore();
 }
 

@@ -2,8 +2,9 @@
 
 #include <QTreeView>
 
-// A tree view striped pale green on every other row, below the last row
-// too, with the selection drawn over the stripes.
+// A tree view striped pale green on every other row (in a dark theme, the
+// palette's alternate row colour), below the last row too, with the
+// selection drawn over the stripes.
 class MyOutlineView : public QTreeView
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "settings/ui/SettingChanges.h"
 
 #include "authoring/DiscCapacity.h"
+#include "authoring/DiscDescription.h"
 #include "authoring/ImageJob.h"
 #include "media/MediaTree.h"
 #include "platform/ui/MessageSheet.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QThread>
@@ -80,13 +82,24 @@ void SettingChanges::settingEdited(const QString &key, const QVariant &value)
         mSettings->setValue(key, value);
         return;
     }
-    if (mPreferences->getValidMPEGs()) {
-        mPendingKey = key;
-        mPendingValue = value;
-        askToMakeMPEGsStale();
+    if (!mPreferences->getValidMPEGs()) {
+        applyChange(key, value);
         return;
     }
-    applyChange(key, value);
+    // With nothing converted there is nothing to lose, and nothing to ask.
+    if (!anyMovieConverted()) {
+        changeMPEGSetting(key, value);
+        return;
+    }
+    mPendingKey = key;
+    mPendingValue = value;
+    askToMakeMPEGsStale();
+}
+
+bool SettingChanges::anyMovieConverted() const
+{
+    const QString folder = mSettings->projectFolder();
+    return ImageJob::countConverted(DiscDescription::discFiles(ImageJob::mediaList(*mMediaTree), folder)) > 0;
 }
 
 bool SettingChanges::refusesBitRate(const QString &key, const QVariant &value)
@@ -113,6 +126,7 @@ void SettingChanges::askToMakeMPEGsStale()
            "and the next conversion makes all of them again, which can take a while."));
     mChangeMPEGSheet->setIcon(QMessageBox::Question);
     mChangeMPEGSheet->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    mChangeMPEGSheet->button(QMessageBox::Ok)->setText(tr("Change Setting"));
     mChangeMPEGSheet->setDefaultButton(QMessageBox::Ok);
     connect(mChangeMPEGSheet, &QDialog::finished, this, &SettingChanges::changeMPEGDidEnd);
     mChangeMPEGSheet->open();
@@ -126,6 +140,12 @@ void SettingChanges::changeMPEGDidEnd(int returnCode)
         putBack(key);
         return;
     }
+    changeMPEGSetting(key, value);
+}
+
+// The converted movies go out of date with the change.
+void SettingChanges::changeMPEGSetting(const QString &key, const QVariant &value)
+{
     mPreferences->deleteMPEGs();
     applyChange(key, value);
     mPreferences->projectSettingsSave(mSettings->projectFolder());
@@ -206,7 +226,32 @@ void SettingChanges::fitToDiscDidEnd(const DiscCapacity::Fit &fit, int movies, i
             ->open();
         return;
     }
+    if (fit.videoRate < DiscCapacity::kLowestGoodVideoRate) {
+        askLowBitRate(fit.videoRate);
+        return;
+    }
     mPanel->offerBitRate(fit.videoRate);
+}
+
+// The movies fit, but at a rate that spoils the picture: the person chooses,
+// knowing the other ways.
+void SettingChanges::askLowBitRate(int videoRate)
+{
+    mLowBitRateSheet = MessageSheet::make(mPanel->window(), QStringLiteral("mLowBitRateSheet"),
+        tr("At %1 kbit/s the movies fit, but the picture will suffer.").arg(videoRate),
+        tr("A Super Video CD looks good from about %1 kbit/s. To keep the picture, put the movies on two discs "
+           "as a disc set, or make a Video CD, whose smaller picture needs less.")
+            .arg(DiscCapacity::kLowestGoodVideoRate));
+    mLowBitRateSheet->setIcon(QMessageBox::Question);
+    mLowBitRateSheet->setStandardButtons(QMessageBox::Cancel);
+    QPushButton *use = mLowBitRateSheet->addButton(tr("Use %1 kbit/s").arg(videoRate), QMessageBox::AcceptRole);
+    mLowBitRateSheet->setDefaultButton(QMessageBox::Cancel);
+    // The change may ask its own question, once this sheet has gone.
+    connect(use, &QPushButton::clicked, this, [this, videoRate] {
+        QMetaObject::invokeMethod(
+            mPanel, [panel = mPanel, videoRate] { panel->offerBitRate(videoRate); }, Qt::QueuedConnection);
+    });
+    mLowBitRateSheet->open();
 }
 
 void SettingChanges::togglePrefsDrawer()

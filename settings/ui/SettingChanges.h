@@ -31,6 +31,8 @@ public:
     QMessageBox *changeMPEGSheet() const { return mChangeMPEGSheet; }
     // The refusal of a bit rate while it is up.
     QMessageBox *bitRateSheet() const { return mBitRateSheet; }
+    // The warning that Fit to Disc's rate spoils the picture, while it is up.
+    QMessageBox *lowBitRateSheet() const { return mLowBitRateSheet; }
 
     void togglePrefsDrawer();
     // Works out, off the window's thread, the highest Super Video CD bit rate
@@ -53,8 +55,11 @@ private:
     // A bit rate the disc format does not allow: said why, and put back.
     bool refusesBitRate(const QString &key, const QVariant &value);
     void askToMakeMPEGsStale();
+    bool anyMovieConverted() const;
+    void changeMPEGSetting(const QString &key, const QVariant &value);
     // `minutes`: the CD the fit was worked out for.
     void fitToDiscDidEnd(const DiscCapacity::Fit &fit, int movies, int minutes);
+    void askLowBitRate(int videoRate);
 
     SettingsModel *mSettings;
     Preferences *mPreferences;
@@ -64,6 +69,7 @@ private:
     QDockWidget *mDrawer;
     QPointer<QMessageBox> mChangeMPEGSheet;
     QPointer<QMessageBox> mBitRateSheet;
+    QPointer<QMessageBox> mLowBitRateSheet;
     QString mPendingKey;
     QVariant mPendingValue;
     bool mFitting = false;

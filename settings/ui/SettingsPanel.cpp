@@ -131,7 +131,10 @@ QWidget *SettingsPanel::makeEncodingGroup()
     bitRateRow->addWidget(mFitToDiscButton);
 
     auto *form = new QFormLayout(group);
-    form->addRow(tr("&Bit rate:"), bitRateRow);
+    // A row of two controls gets no buddy of its own: Alt+B reaches the field.
+    auto *bitRateLabel = new QLabel(tr("&Bit rate:"));
+    bitRateLabel->setBuddy(mBitRateField);
+    form->addRow(bitRateLabel, bitRateRow);
     form->addRow(tr("&Quality:"), mQualitySlider);
     form->addRow(tr("Encoder:"), mEncoderPopup);
     // One row for both, so that the box is no taller for the encoder's row.

@@ -187,7 +187,7 @@ private slots:
             QStringLiteral("image:") + output.filePath(QStringLiteral("disc.bin")), project.folder() });
         QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
         QVERIFY2(
-            run.messages.contains(QStringLiteral("convert: done, 1 movie(s) converted\n")), qPrintable(run.messages));
+            run.messages.contains(QStringLiteral("convert: done, 1 movie converted in ")), qPrintable(run.messages));
         QVERIFY(run.messages.contains(QStringLiteral("burn: Disc Image File with disc recording\n")));
         QVERIFY(run.messages.contains(QStringLiteral("burn: done")));
         const VcdInfo burned = VcdInfo::readCueImage(output.filePath(QStringLiteral("disc.cue")));
@@ -256,7 +256,7 @@ private slots:
 
         const BatchRun run = runBatch({ project.folder() });
         QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
-        QVERIFY(run.messages.contains(QStringLiteral("convert: done, 2 movie(s) converted\n")));
+        QVERIFY(run.messages.contains(QStringLiteral("convert: done, 2 movies converted in ")));
         QVERIFY(
             run.messages.indexOf(QStringLiteral("convert: done")) < run.messages.indexOf(QStringLiteral("image: ")));
         QCOMPARE(QDir(project.folder()).entryList({ QStringLiteral("*.mpg") }),
@@ -302,7 +302,7 @@ private slots:
         messages += QString::fromUtf8(batch.readAllStandardError());
         QCOMPARE(batch.exitStatus(), QProcess::NormalExit);
         QCOMPARE(batch.exitCode(), 130);
-        QVERIFY2(messages.contains(QStringLiteral("convert: stopped")), qPrintable(messages));
+        QVERIFY2(messages.contains(QStringLiteral("convert: Stopped: ")), qPrintable(messages));
         QVERIFY(!messages.contains(QStringLiteral("image: ")));
         QVERIFY(!QFile::exists(project.file(QStringLiteral("Kestrin.toc"))));
         QCOMPARE(QDir(project.folder()).entryList({ QStringLiteral("*.mpg"), QStringLiteral("*.m2v") }), QStringList());

@@ -78,7 +78,7 @@ private slots:
             QStringLiteral("--author"), QStringLiteral("Someone"), first, second });
         QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
         QVERIFY2(
-            run.messages.contains(QStringLiteral("convert: done, 2 movie(s) converted\n")), qPrintable(run.messages));
+            run.messages.contains(QStringLiteral("convert: done, 2 movies converted in ")), qPrintable(run.messages));
 
         const QVariantMap tree = readPlist(QDir(project).filePath(QStringLiteral("Kestrin.tree")));
         QCOMPARE(tree.value(QStringLiteral("Entries")).toList(), QVariantList({ first, second }));

@@ -110,15 +110,14 @@ class TestFirstDisc : public QObject
         QVERIFY2(key->isChecked(), qPrintable(window()->mMenuPanel->mMenuMessage->text()));
     }
 
-    // The first change of format asks whether the converted movies may go;
-    // once they are stale, the TV system changes without a question.
+    // Nothing is converted yet, so the format and the TV system change
+    // without a question.
     void switchToSvcdPal()
     {
         SettingsPanel *panel = window()->mSettingsPanel;
         clickBox(panel->mSVCDFormatRadio);
-        QMessageBox *sheet = mApp->controller->settingChanges()->changeMPEGSheet();
-        QVERIFY(sheet && sheet->isVisible());
-        QTest::mouseClick(sheet->button(QMessageBox::Ok), Qt::LeftButton);
+        QVERIFY(!mApp->controller->settingChanges()->changeMPEGSheet()
+            || !mApp->controller->settingChanges()->changeMPEGSheet()->isVisible());
         clickBox(panel->mPALFormatRadio);
         QVERIFY(!mApp->controller->settingChanges()->changeMPEGSheet()
             || !mApp->controller->settingChanges()->changeMPEGSheet()->isVisible());

@@ -205,7 +205,7 @@ private slots:
         batch.signal(SIGINT);
         QVERIFY(batch.process().waitForFinished(60000));
         QCOMPARE(batch.process().exitCode(), 130);
-        QVERIFY2(batch.messages().contains(QStringLiteral("convert: stopped")), qPrintable(batch.messages()));
+        QVERIFY2(batch.messages().contains(QStringLiteral("convert: Stopped: ")), qPrintable(batch.messages()));
         QCOMPARE(TestFiles::read(mpg), converted);
         QVERIFY(!QFileInfo::exists(project.file(QStringLiteral("Kestrin.work"))));
 

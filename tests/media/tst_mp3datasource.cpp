@@ -195,14 +195,35 @@ private slots:
         }
     }
 
-    void aNewNodeInAClosedGroupIsNotSelected()
+    // A closed group opens to show the new node, named and ready for its
+    // name; so does a group that was kept from opening, whose flag goes on.
+    void aNewNodeInAClosedGroupOpensIt_data()
     {
+        QTest::addColumn<bool>("mayOpen");
+        QTest::newRow("closed group") << true;
+        QTest::newRow("group kept from opening") << false;
+    }
+
+    void aNewNodeInAClosedGroupOpensIt()
+    {
+        QFETCH(bool, mayOpen);
         Project project(group("R", { group("G", { "/m/a.mov" }) }));
+        project.source.setData(
+            project.at({ 0 }, MP3DataSource::IsExpandableColumn), mayOpen ? Qt::Checked : Qt::Unchecked,
+            Qt::CheckStateRole);
+        QVERIFY(!project.view.isExpanded(project.at({ 0 })));
         project.select({ { 0 } });
         project.source.addGroup();
         QCOMPARE(project.nameAt({ 0, 0 }), QString("New Folder"));
-        QCOMPARE(project.source.selectedNodes(), QList<TreeNode *> { project.source.nodeForIndex(project.at({ 0 })) });
-        QVERIFY(project.view.findChildren<QLineEdit *>().isEmpty());
+        QVERIFY(project.view.isExpanded(project.at({ 0 })));
+        QCOMPARE(
+            project.source.data(project.at({ 0 }, MP3DataSource::IsExpandableColumn), Qt::CheckStateRole).toInt(),
+            int(Qt::Checked));
+        TreeNode *added = project.source.nodeForIndex(project.at({ 0, 0 }));
+        QCOMPARE(project.source.selectedNodes(), QList<TreeNode *> { added });
+        auto *editor = qobject_cast<QLineEdit *>(project.view.indexWidget(project.at({ 0, 0 })));
+        QVERIFY(editor);
+        QCOMPARE(editor->selectedText(), QString("New Folder"));
     }
 
     void numberedNamesStopAtTheLastNumber()

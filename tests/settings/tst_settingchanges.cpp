@@ -15,8 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -51,6 +53,21 @@ class TestSettingChanges : public QObject
         QDir().mkpath(QFileInfo(file(name)).path());
         QFile f(file(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    // The tree of these movies, the first of them converted: a change of
+    // how movies are converted then has something to make stale.
+    void loadTreeWithAConvertedMovie(const QStringList &movies)
+    {
+        const QString treeFile = file(QStringLiteral("Kestrin.tree"));
+        QVariantList entries;
+        for (const QString &movie : movies)
+            entries << movie;
+        QVERIFY(PropertyList::writeXmlFile(treeFile, QVariantMap { { "Group", "Movies" }, { "Entries", entries } }));
+        mTree->loadFromFile(treeFile);
+        const QString converted = file(QFileInfo(movies.first()).completeBaseName() + QStringLiteral(".mpg"));
+        QFile::remove(converted);
+        QVERIFY(QFile::copy(Fixtures::ntscVcdMpg(), converted));
     }
 
     void openProject(const QVariantMap &record)
@@ -105,6 +122,7 @@ private slots:
         mWindow = mApp->window.get();
         mChanges = mApp->controller->settingChanges();
         mWindow->show();
+        loadTreeWithAConvertedMovie({ Fixtures::tinyClip(QStringLiteral("1")) });
         openProject(Preferences::defaultRecord());
     }
 
@@ -276,10 +294,7 @@ private slots:
     {
         const QString movie = Fixtures::tinyClip(QStringLiteral("1500"));
         const QString other = Fixtures::tinyClip(QStringLiteral("1499.5"));
-        const QString treeFile = file(QStringLiteral("Kestrin.tree"));
-        QVERIFY(PropertyList::writeXmlFile(
-            treeFile, QVariantMap { { "Group", "Movies" }, { "Entries", QVariantList { movie, other } } }));
-        mTree->loadFromFile(treeFile);
+        loadTreeWithAConvertedMovie({ movie, other });
         QPushButton *fit = panel()->mFitToDiscButton;
         QVERIFY(fit->isEnabled());
 
@@ -303,6 +318,61 @@ private slots:
 
         clickBox(panel()->mVCDFormatRadio);
         QVERIFY(!fit->isEnabled());
+    }
+
+    // Without a converted movie there is nothing to make stale: the change
+    // is made at once, stored, and marks the movies for converting.
+    void aChangeWithNothingConvertedAsksNothing()
+    {
+        QFile::remove(file(QFileInfo(Fixtures::tinyClip(QStringLiteral("1"))).completeBaseName()
+            + QStringLiteral(".mpg")));
+        clickBox(panel()->mVCDFormatRadio);
+        QVERIFY(!sheetIsUp());
+        QVERIFY(mSettings->formatVCD() && !mSettings->formatSVCD());
+        QCOMPARE(settingsFile().value(QStringLiteral("FormatVCD")).toLongLong(), 1);
+        QCOMPARE(settingsFile().value(QStringLiteral("BitRate")).toLongLong(), 1152);
+    }
+
+    // The question's answer says what it does.
+    void theQuestionsAnswerIsAVerb()
+    {
+        clickBox(panel()->mVCDFormatRadio);
+        QVERIFY(sheetIsUp());
+        QCOMPARE(mChanges->changeMPEGSheet()->button(QMessageBox::Ok)->text(), QStringLiteral("Change Setting"));
+        answerSheet(QMessageBox::Cancel);
+    }
+
+    // Fit to Disc choosing a rate that spoils a Super Video CD's picture
+    // says so, names the other ways, and changes nothing unless told to.
+    void aLowFittedRateIsWarnedOf()
+    {
+        const QString movie = Fixtures::tinyClip(QStringLiteral("3000"));
+        const QString other = Fixtures::tinyClip(QStringLiteral("2999.5"));
+        loadTreeWithAConvertedMovie({ movie, other });
+        const int expected = DiscCapacity::fitBitRate(
+            DiscCapacity::movieTracks({ movie, other }), mPreferences->prefsDiscMinutesStored)
+                                 .videoRate;
+        QVERIFY(expected < 1500);
+        QTest::mouseClick(panel()->mFitToDiscButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(mChanges->lowBitRateSheet() && mChanges->lowBitRateSheet()->isVisible(), 60000);
+        const QString words = mChanges->lowBitRateSheet()->text() + mChanges->lowBitRateSheet()->informativeText();
+        QVERIFY2(words.contains(QStringLiteral("picture will suffer")) && words.contains(QStringLiteral("disc set"))
+                && words.contains(QStringLiteral("Video CD")),
+            qPrintable(words));
+        mChanges->lowBitRateSheet()->button(QMessageBox::Cancel)->click();
+        QVERIFY(!sheetIsUp());
+        QCOMPARE(mSettings->bitRate(), 2500);
+
+        QTest::mouseClick(panel()->mFitToDiscButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(mChanges->lowBitRateSheet() && mChanges->lowBitRateSheet()->isVisible(), 60000);
+        const QList<QAbstractButton *> answers = mChanges->lowBitRateSheet()->buttons();
+        const auto use = std::find_if(answers.begin(), answers.end(),
+            [](QAbstractButton *button) { return button->text().startsWith(QStringLiteral("Use ")); });
+        QVERIFY(use != answers.end());
+        (*use)->click();
+        QTRY_VERIFY(sheetIsUp());
+        answerSheet(QMessageBox::Ok);
+        QCOMPARE(mSettings->bitRate(), expected);
     }
 
     void withTheMarkerSvcdTakesItsBitRateAtOnceButTheFileWaits()

@@ -3,12 +3,14 @@
 #include "platform/discrecording/DRBurn.h"
 #include "platform/discrecording/DRDevice.h"
 #include "platform/plist/UserDefaults.h"
+#include "platform/ui/ThemedTextColour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -32,6 +34,7 @@ DRBurnSetupPanel::DRBurnSetupPanel(QWidget *parent)
     , mSpeedBox(new QComboBox(this))
     , mTestBox(new QCheckBox(tr("&Test burn: check that it works, write nothing"), this))
     , mEjectBox(new QCheckBox(tr("E&ject the disc when done"), this))
+    , mWarningLabel(new QLabel(this))
     , mImageFileRow(new QWidget(this))
     , mImageFileEdit(new QLineEdit(mImageFileRow))
 {
@@ -46,6 +49,11 @@ DRBurnSetupPanel::DRBurnSetupPanel(QWidget *parent)
     mImageFileEdit->setMinimumWidth(300);
     mSpeedBox->setToolTip(tr("How fast the recorder writes; a slower speed can help with cheap discs"));
     mTestBox->setToolTip(tr("The recorder goes through the whole burn with its laser off: the disc stays blank"));
+    mWarningLabel->setObjectName(QStringLiteral("mWarningLabel"));
+    mWarningLabel->setWordWrap(true);
+    mWarningLabel->hide();
+    ThemedTextColour::set(mWarningLabel, Qt::red);
+    form()->insertRow(0, mWarningLabel);
     form()->addRow(tr("Write &speed:"), mSpeedBox);
     form()->addRow(QString(), mTestBox);
     form()->addRow(QString(), mEjectBox);
@@ -86,6 +94,17 @@ void DRBurnSetupPanel::setAppendableRefusal(const QString &reason)
     mAppendableRefusal = reason;
     mAppendableBox->setChecked(false);
     deviceChanged();
+}
+
+void DRBurnSetupPanel::setWarning(const QString &text)
+{
+    mWarningLabel->setText(text);
+    mWarningLabel->setVisible(!text.isEmpty());
+}
+
+QString DRBurnSetupPanel::warning() const
+{
+    return mWarningLabel->text();
 }
 
 QString DRBurnSetupPanel::imageFile() const

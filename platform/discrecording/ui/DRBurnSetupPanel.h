@@ -5,6 +5,7 @@
 class DRBurn;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -35,6 +36,11 @@ public:
     // The appendable option is off and greyed, with `reason` as its tool
     // tip; the remembered choice is kept for burns that can use it.
     void setAppendableRefusal(const QString &reason);
+
+    // Something to know before writing (an image longer than the disc),
+    // shown above the choices; empty for none.
+    void setWarning(const QString &text);
+    QString warning() const;
 
     QString imageFile() const;
     void setImageFile(const QString &path);
@@ -68,6 +74,7 @@ private:
     int chosenSpeed() const;
     QString appendableToolTip() const;
 
+    QLabel *mWarningLabel;
     QWidget *mImageFileRow;
     QLineEdit *mImageFileEdit;
     bool mCanSelectAppendable = true;

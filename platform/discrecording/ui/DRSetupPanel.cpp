@@ -24,6 +24,8 @@ DRSetupPanel::DRSetupPanel(const QString& title, QWidget* parent)
     mForm->addRow(QString(), mScanLabel);
     layout->addLayout(mForm);
     layout->addWidget(mButtons);
+    // The button says what it does.
+    mButtons->button(QDialogButtonBox::Ok)->setText(title);
     connect(mButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(mDeviceBox, &QComboBox::currentIndexChanged, this, [this] { deviceChanged(); });
