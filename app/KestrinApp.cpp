@@ -16,10 +16,13 @@
 #include "media/ui/MP3OutlineView.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
+#include "platform/ui/EditHistory.h"
 #include "settings/ui/SettingChanges.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QUndoStack>
 
 KestrinApp::KestrinApp()
     : settings(std::make_unique<SettingsModel>())
@@ -35,12 +38,15 @@ KestrinApp::KestrinApp()
     , buildMPEG(std::make_unique<BuildMPEG>(window.get(), settings.get(), mediaTree.get()))
     , dataDisc(std::make_unique<DataDiscController>(window.get(), controller->dataSource(), preferences.get()))
     , outcomes(std::make_unique<OutcomeLine>(window.get(), window->mOutcomeLine))
+    , history(std::make_unique<EditHistory>())
 {
     controller->awakeFromNib();
     image->setMenus(menus.get());
     KestrinMenuController *menuTab = menuController.get();
     MP3DataSource *dataSource = controller->dataSource();
     menuTab->setSelectedNodes([dataSource] { return dataSource->selectedNodes(); });
+    QObject::connect(window->mMediaTreeView->selectionModel(), &QItemSelectionModel::selectionChanged, menuTab,
+        &KestrinMenuController::selectionChanged);
     QObject::connect(dataSource, &MP3DataSource::pathChanged, menuTab, &KestrinMenuController::fixMenu);
     QObject::connect(controller.get(), &MyController::projectOpened, menuTab, &KestrinMenuController::setupMenus);
     QObject::connect(preferences.get(), &Preferences::menusNeedSetup, menuTab, &KestrinMenuController::setupMenus);
@@ -76,6 +82,30 @@ KestrinApp::KestrinApp()
         buildMPEG.get(), &BuildMPEG::conversionFinished, outcomes.get(), &OutcomeLine::conversionEnded);
     QObject::connect(image.get(), &ImageController::imageFinished, outcomes.get(), &OutcomeLine::imageEnded);
     QObject::connect(buildMPEG.get(), &BuildMPEG::conversionFinished, dataSource, &MP3DataSource::noteConversion);
+    connectHistory();
+}
+
+// The tree and the menus record their edits in one history, which the Edit
+// menu undoes and redoes; another project starts a new one.
+void KestrinApp::connectHistory()
+{
+    EditHistory *edits = history.get();
+    controller->dataSource()->setHistory(edits);
+    menuController->setHistory(edits);
+    QUndoStack *stack = edits->stack();
+    QAction *undo = window->mUndoAction;
+    QAction *redo = window->mRedoAction;
+    QObject::connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    QObject::connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    QObject::connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    QObject::connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    QObject::connect(stack, &QUndoStack::undoTextChanged, undo, [undo](const QString &text) {
+        undo->setText(text.isEmpty() ? QObject::tr("&Undo") : QObject::tr("&Undo %1").arg(text));
+    });
+    QObject::connect(stack, &QUndoStack::redoTextChanged, redo, [redo](const QString &text) {
+        redo->setText(text.isEmpty() ? QObject::tr("&Redo") : QObject::tr("&Redo %1").arg(text));
+    });
+    QObject::connect(controller.get(), &MyController::projectOpened, edits, &EditHistory::clear);
 }
 
 // The controllers go before the window whose controls they hold.
@@ -89,5 +119,6 @@ KestrinApp::~KestrinApp()
     burner.reset();
     menuController.reset();
     controller.reset();
+    history.reset();
     window.reset();
 }

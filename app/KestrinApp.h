@@ -4,6 +4,7 @@
 
 class BuildMPEG;
 class DataDiscController;
+class EditHistory;
 class ImageController;
 class KestrinBurner;
 class KestrinMenu;
@@ -38,4 +39,8 @@ public:
     std::unique_ptr<BuildMPEG> buildMPEG;
     std::unique_ptr<DataDiscController> dataDisc;
     std::unique_ptr<OutcomeLine> outcomes;
+    std::unique_ptr<EditHistory> history;
+
+private:
+    void connectHistory();
 };

@@ -131,7 +131,11 @@ void MainWindow::makeMediaActions()
     mAddMediaAction = new QAction(tr("&Add Movies…"), this);
     mAddMediaAction->setObjectName(QStringLiteral("mAddMediaAction"));
     mAddMediaAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-    mAddMediaAction->setToolTip(tr("Add movies, or folders to search for movies, at the end of the tree"));
+    mAddMediaAction->setToolTip(tr("Add movies at the end of the tree"));
+    mAddFolderAction = new QAction(tr("Add &Folder…"), this);
+    mAddFolderAction->setObjectName(QStringLiteral("mAddFolderAction"));
+    mAddFolderAction->setToolTip(
+        tr("Add a folder at the end of the tree as a group of its own, with the movies found in it and below it"));
     mAddGroupAction = new QAction(tr("New &Group"), this);
     mAddGroupAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     mAddGroupAction->setToolTip(tr("Make a new group: one more playlist on the disc"));
@@ -177,6 +181,8 @@ void MainWindow::makeMenus()
     mNewAction->setShortcut(QKeySequence::New);
     mOpenAction = mFileMenu->addAction(tr("&Open Project…"));
     mOpenAction->setShortcut(QKeySequence::Open);
+    mOpenRecentMenu = mFileMenu->addMenu(tr("Open &Recent"));
+    mOpenRecentMenu->setObjectName(QStringLiteral("mOpenRecentMenu"));
     mFileMenu->addSeparator();
     mPreferencesAction = mFileMenu->addAction(tr("&Preferences…"));
     mPreferencesAction->setShortcut(QKeySequence::Preferences);
@@ -186,8 +192,11 @@ void MainWindow::makeMenus()
     mQuitAction->setShortcut(QKeySequence::Quit);
     mQuitAction->setMenuRole(QAction::QuitRole);
 
+    makeEditMenu();
+
     mMediaMenu = menuBar()->addMenu(tr("&Media"));
     mMediaMenu->addAction(mAddMediaAction);
+    mMediaMenu->addAction(mAddFolderAction);
     mMediaMenu->addAction(mAddGroupAction);
     mMediaMenu->addAction(mAddLeafAction);
     mMediaMenu->addAction(mDeleteAction);
@@ -239,6 +248,41 @@ void MainWindow::makeMenus()
     mHelpAction->setShortcut(QKeySequence::HelpContents);
     mSupportAction = mHelpMenu->addAction(tr("&Reporting a Problem"));
     mDownloadsAction = mHelpMenu->addAction(tr("&Installing Kestrin"));
+}
+
+// Undo and Redo take back the tree's edits and the menu's key bindings,
+// wherever the focus is; Cut, Copy and Paste work on the tree's movies while
+// the tree has the keyboard, and on text in a text field.
+void MainWindow::makeEditMenu()
+{
+    mEditMenu = menuBar()->addMenu(tr("&Edit"));
+    mUndoAction = mEditMenu->addAction(tr("&Undo"));
+    mUndoAction->setObjectName(QStringLiteral("mUndoAction"));
+    mUndoAction->setShortcut(QKeySequence::Undo);
+    mUndoAction->setEnabled(false);
+    mRedoAction = mEditMenu->addAction(tr("&Redo"));
+    mRedoAction->setObjectName(QStringLiteral("mRedoAction"));
+    mRedoAction->setShortcut(QKeySequence::Redo);
+    mRedoAction->setEnabled(false);
+    mEditMenu->addSeparator();
+    mCutAction = new QAction(tr("Cu&t"), this);
+    mCutAction->setObjectName(QStringLiteral("mCutAction"));
+    mCutAction->setShortcut(QKeySequence::Cut);
+    mCutAction->setToolTip(tr("Take the selected movies out of the tree, their file names onto the clipboard"));
+    mCopyAction = new QAction(tr("&Copy"), this);
+    mCopyAction->setObjectName(QStringLiteral("mCopyAction"));
+    mCopyAction->setShortcut(QKeySequence::Copy);
+    mCopyAction->setToolTip(tr("Put the file names of the selected movies on the clipboard"));
+    mPasteAction = new QAction(tr("&Paste"), this);
+    mPasteAction->setObjectName(QStringLiteral("mPasteAction"));
+    mPasteAction->setShortcut(QKeySequence::Paste);
+    mPasteAction->setToolTip(tr("Add the movies and folders whose names are on the clipboard beside the selection"));
+    for (QAction *action : { mCutAction, mCopyAction, mPasteAction }) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        mMediaTreeView->addAction(action);
+        mEditMenu->addAction(action);
+    }
+    mEditMenu->addAction(mDeleteAction);
 }
 
 void MainWindow::makeOutcomeLine()

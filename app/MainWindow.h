@@ -38,9 +38,16 @@ public:
     QLabel *mOutcomeLine;
 
     QMenu *mFileMenu;
+    QMenu *mEditMenu;
+    QAction *mUndoAction;
+    QAction *mRedoAction;
+    QAction *mCutAction;
+    QAction *mCopyAction;
+    QAction *mPasteAction;
     QMenu *mMediaMenu;
     QAction *mAddGroupAction;
     QAction *mAddMediaAction;
+    QAction *mAddFolderAction;
     QAction *mAddLeafAction;
     QAction *mVerticalDragAction;
     QAction *mDeleteAction;
@@ -50,6 +57,7 @@ public:
     QMenu *mDiscMenu;
     QAction *mNewAction;
     QAction *mOpenAction;
+    QMenu *mOpenRecentMenu;
     QAction *mQuitAction;
     QAction *mPreferencesAction;
     QAction *mToggleSettingsAction;
@@ -82,5 +90,6 @@ private:
     void makeMediaActions();
     QWidget *makeMenuTabs();
     void makeMenus();
+    void makeEditMenu();
     void makeOutcomeLine();
 };

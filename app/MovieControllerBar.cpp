@@ -1,6 +1,11 @@
 #include "app/MovieControllerBar.h"
 
 #include "app/MoviePreview.h"
+#include "app/PositionSlider.h"
+#include "app/VolumeIcon.h"
+
+#include <QApplication>
+#include <QIcon>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +36,7 @@ QString clockText(qint64 milliseconds, bool withHours)
 MovieControllerBar::MovieControllerBar(QWidget *parent)
     : QWidget(parent)
     , mPlayPauseButton(new QToolButton(this))
-    , mPositionSlider(new QSlider(Qt::Horizontal, this))
+    , mPositionSlider(new PositionSlider(Qt::Horizontal, this))
     , mTimeLabel(new QLabel(this))
     , mVolumeControl(new QWidget(this))
     , mVolumeSlider(new QSlider(Qt::Horizontal, mVolumeControl))
@@ -49,7 +54,11 @@ MovieControllerBar::MovieControllerBar(QWidget *parent)
     mTimeLabel->setMinimumWidth(mTimeLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00 / 00:00")));
     mTimeLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto *volumeIcon = new QLabel(mVolumeControl);
-    volumeIcon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(16, 16));
+    volumeIcon->setObjectName(QStringLiteral("mVolumeIcon"));
+    // The desktop theme's icon, else one drawn at any size; made for the
+    // screen's scale, so it stays sharp at 200 %.
+    const QIcon volume = QIcon::fromTheme(QStringLiteral("audio-volume-high"), VolumeIcon::icon());
+    volumeIcon->setPixmap(volume.pixmap(QSize(16, 16), qApp->devicePixelRatio()));
     mVolumeSlider->setObjectName(QStringLiteral("mVolumeSlider"));
     mVolumeSlider->setToolTip(tr("Volume; it stays for the next movie unless it is all the way down"));
     mVolumeSlider->setRange(0, kVolumeSteps);
@@ -84,7 +93,7 @@ void MovieControllerBar::setPreview(MoviePreview *preview)
     // Only the user's moves reach here: the bar's own updates are blocked.
     connect(mPositionSlider, &QSlider::valueChanged, preview, [preview](int position) { preview->seek(position); });
     connect(mVolumeSlider, &QSlider::valueChanged, preview,
-        [preview](int steps) { preview->setVolume(float(steps) / kVolumeSteps); });
+        [preview](int steps) { preview->setUserVolume(float(steps) / kVolumeSteps); });
     showPlaying(preview->isPlaying());
     showDuration(player->duration());
     showPosition(player->position());

@@ -3,6 +3,7 @@
 #include "conversion/MovieFiles.h"
 #include "platform/movie/Movie.h"
 #include "platform/Resources.h"
+#include "platform/plist/UserDefaults.h"
 #include "settings/SettingsModel.h"
 
 #include <QAudioDevice>
@@ -195,9 +196,12 @@ void MoviePreview::pauseThroughController()
     mPlayer->pause();
 }
 
+// The percentage shows the new place at once, not at the next tick.
 void MoviePreview::seek(qint64 milliseconds)
 {
     mPlayer->setPosition(milliseconds);
+    if (const std::optional<int> percent = percentOf(milliseconds, mPlayer->duration()))
+        showPercent(*percent);
 }
 
 MoviePreview::State MoviePreview::state() const
@@ -212,6 +216,36 @@ MoviePreview::State MoviePreview::state() const
 void MoviePreview::setVolume(float volume)
 {
     mAudio->setVolume(volume);
+}
+
+// All the way down is no volume to start with: like the next movie, the
+// next start plays at a volume of its own.
+void MoviePreview::setUserVolume(float volume)
+{
+    setVolume(volume);
+    if (volume > 0.0f)
+        UserDefaults::setValue(QStringLiteral("PreviewVolume"), double(volume));
+}
+
+std::optional<float> MoviePreview::rememberedVolume()
+{
+    const QVariant stored = UserDefaults::value(QStringLiteral("PreviewVolume"));
+    bool number = false;
+    const double volume = stored.toDouble(&number);
+    if (!number || !(volume >= 0.0 && volume <= 1.0))
+        return std::nullopt;
+    return float(volume);
+}
+
+void MoviePreview::closeMovie(const QString &path)
+{
+    if (path.isEmpty() || path != mSelectedItemPath)
+        return;
+    forgetMovie();
+    mSelectedItem.clear();
+    mSelectedItemPath.clear();
+    openResourceMovie();
+    showPercent(0);
 }
 
 float MoviePreview::volume() const

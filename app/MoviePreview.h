@@ -57,6 +57,13 @@ public:
     void setRepeat(bool on) { mRepeat = on; }
     void setVolume(float volume);
     float volume() const;
+    // The person's own choice of volume, which the next start of Kestrin
+    // takes again.
+    void setUserVolume(float volume);
+    static std::optional<float> rememberedVolume();
+    // The movie at `path` left the tree: the preview shows the resource
+    // movie instead, if it showed that one.
+    void closeMovie(const QString &path);
     bool isPlaying() const;
     bool timerFlag() const { return gMovieNeedsIdleTime; }
     // Forgets the movie the timer looks after (eject).

@@ -16,13 +16,16 @@
 #include "media/ui/MP3OutlineView.h"
 #include "media/ui/MediaDrop.h"
 #include "media/ui/MyOutlineView.h"
+#include "media/ui/TreeClipboard.h"
 #include "platform/discrecording/MountPoints.h"
 #include "platform/OffThread.h"
 #include "platform/Resources.h"
 #include "platform/ToolProcess.h"
+#include "platform/plist/RememberedFolders.h"
 #include "platform/ui/MessageSheet.h"
 #include "platform/ui/ThemedTextColour.h"
 #include "settings/Preferences.h"
+#include "settings/RecentProjects.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 #include "settings/ui/PreferencesWindow.h"
@@ -40,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -60,6 +64,7 @@ MyController::MyController(
 {
     connect(mWindow->mNewAction, &QAction::triggered, this, &MyController::menuNew);
     connect(mWindow->mOpenAction, &QAction::triggered, this, &MyController::menuOpen);
+    connect(mWindow->mOpenRecentMenu, &QMenu::aboutToShow, this, &MyController::fillRecentMenu);
     connect(mWindow->mQuitAction, &QAction::triggered, this, &MyController::menuQuit);
     // Closing the window is quitting: what the user did is saved either way.
     connect(mWindow, &MainWindow::closeRequested, this, &MyController::menuQuit);
@@ -73,14 +78,25 @@ void MyController::connectMediaTree()
 {
     mDataSource->awakeFromNib(mWindow->mMediaTreeView);
     connect(mWindow->mAddMediaAction, &QAction::triggered, mDataSource->mediaDrop(), &MediaDrop::addMP3);
+    connect(mWindow->mAddFolderAction, &QAction::triggered, mDataSource->mediaDrop(), &MediaDrop::addFolder);
     connect(mWindow->mAddGroupAction, &QAction::triggered, mDataSource, &MP3DataSource::addGroup);
     connect(mWindow->mAddLeafAction, &QAction::triggered, mDataSource, &MP3DataSource::addLeaf);
     connect(mWindow->mVerticalDragAction, &QAction::toggled, mDataSource, &MP3DataSource::toggleVerticalBeginsDrag);
     connect(mWindow->mDeleteAction, &QAction::triggered, mDataSource, &MP3DataSource::deleteSelections);
     connect(mWindow->mSortAction, &QAction::triggered, mDataSource, &MP3DataSource::sortData);
+    auto *clipboard = new TreeClipboard(mDataSource, this);
+    connect(mWindow->mCutAction, &QAction::triggered, clipboard, &TreeClipboard::cut);
+    connect(mWindow->mCopyAction, &QAction::triggered, clipboard, &TreeClipboard::copy);
+    connect(mWindow->mPasteAction, &QAction::triggered, clipboard, &TreeClipboard::paste);
     connect(mDataSource, &MP3DataSource::canDeleteSelectionsChanged, mWindow->mDeleteAction, &QAction::setEnabled);
     // A movie clicked in the tree shows stopped on its first frame.
     connect(mDataSource, &MP3DataSource::mediaSelected, mPreview, &MoviePreview::showFirstPicture);
+    // Looked at once the edit is over: a move takes rows out before it puts
+    // them back.
+    connect(mDataSource, &QAbstractItemModel::rowsRemoved, this, &MyController::closeMoviesGoneFromTheTree,
+        Qt::QueuedConnection);
+    connect(mDataSource, &QAbstractItemModel::modelReset, this, &MyController::closeMoviesGoneFromTheTree,
+        Qt::QueuedConnection);
 
     FreeSpaceBar *bar = mWindow->mFreespaceProgressIndicator;
     QLabel *missing = mWindow->mMissingItems;
@@ -131,7 +147,10 @@ void MyController::applicationDidFinishLaunching(
         mWindow->move(screen->availableGeometry().center() - mWindow->rect().center());
     mWindow->show();
     mWindow->raise();
-    if (projectFolder.isEmpty()) {
+    const QString last = mPreferences->prefsReopenLastStored ? RecentProjects::last() : QString();
+    if (projectFolder.isEmpty() && !last.isEmpty()) {
+        openProject(last);
+    } else if (projectFolder.isEmpty()) {
         setProjectFolder();
     } else if (ProjectFolder::isProjectFolder(projectFolder)) {
         openProject(QFileInfo(projectFolder).absoluteFilePath());
@@ -194,11 +213,20 @@ void MyController::showSelectPanelAgain()
     QTimer::singleShot(0, this, &MyController::setProjectFolder);
 }
 
+// The groups shown open come back with the project.
+void MyController::keepOpenGroups()
+{
+    const QString folder = currentProject();
+    if (!folder.isEmpty())
+        RecentProjects::setOpenGroups(folder, mWindow->mMediaTreeView->expandedGroups());
+}
+
 void MyController::leaveCurrentProject()
 {
     const QString folder = currentProject();
     if (folder.isEmpty())
         return;
+    keepOpenGroups();
     mMediaTree->saveToFile(QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName)));
     mPreferences->projectSettingsSave(folder);
     mPreferences->clearSettings();
@@ -209,14 +237,27 @@ void MyController::saveProject()
     const QString folder = currentProject();
     if (folder.isEmpty())
         return;
+    keepOpenGroups();
     mMediaTree->saveToFile(QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName)));
     mPreferences->projectSettingsSave(folder);
+}
+
+// New and Open start where the last project was chosen, at first in the
+// home folder.
+QString MyController::projectsFolder()
+{
+    return RememberedFolders::folder(QStringLiteral("projects"), QDir::homePath());
+}
+
+void MyController::rememberProjectsFolder(const QString &project)
+{
+    RememberedFolders::remember(QStringLiteral("projects"), QFileInfo(QDir::cleanPath(project)).absolutePath());
 }
 
 void MyController::menuNew()
 {
     leaveCurrentProject();
-    mSavePanel = new QFileDialog(mWindow, tr("New Folder"), QDir::homePath());
+    mSavePanel = new QFileDialog(mWindow, tr("New Folder"), projectsFolder());
     mSavePanel->setAttribute(Qt::WA_DeleteOnClose);
     mSavePanel->setObjectName(QStringLiteral("mSavePanel"));
     mSavePanel->setOption(QFileDialog::DontUseNativeDialog);
@@ -241,6 +282,7 @@ void MyController::savePanelDidEnd(int returnCode)
         return;
     }
     const QString path = QDir::cleanPath(chosen.first());
+    rememberProjectsFolder(path);
     const QFileInfo existing(path);
     if (!existing.exists() && !existing.isSymLink()) {
         createProject(path);
@@ -287,6 +329,8 @@ void MyController::createProject(const QString &path)
     mMediaTree->flushTree(path);
     if (!made)
         qWarning("menuNew: could not make the project folder %s", qPrintable(path));
+    else
+        RecentProjects::add(path);
     if (std::exchange(mFirstTime, false))
         startPreviewOfProject(true);
     emit projectOpened(path, true, false);
@@ -296,7 +340,7 @@ void MyController::createProject(const QString &path)
 void MyController::menuOpen()
 {
     leaveCurrentProject();
-    mOpenPanel = new QFileDialog(mWindow, tr("Select Folder"), QDir::homePath());
+    mOpenPanel = new QFileDialog(mWindow, tr("Select Folder"), projectsFolder());
     mOpenPanel->setAttribute(Qt::WA_DeleteOnClose);
     mOpenPanel->setObjectName(QStringLiteral("mOpenPanel"));
     mOpenPanel->setOption(QFileDialog::DontUseNativeDialog);
@@ -317,6 +361,7 @@ void MyController::openPanelDidEnd(int returnCode)
         showSelectPanelAgain();
         return;
     }
+    rememberProjectsFolder(chosen.first());
     openProject(chosen.first());
 }
 
@@ -332,6 +377,8 @@ void MyController::openProject(const QString &chosenFolder)
     setCurrentProject(folder);
     mMediaTree->loadFromFile(QDir(folder).filePath(QString::fromLatin1(ProjectFolder::kTreeFileName)));
     mPreferences->projectSettingsLoad(folder);
+    mWindow->mMediaTreeView->expandGroups(RecentProjects::openGroups(folder));
+    RecentProjects::add(folder);
     if (std::exchange(mFirstTime, false))
         startPreviewOfProject(false);
     emit projectOpened(folder, false, false);
@@ -446,14 +493,30 @@ void MyController::connectPreview()
     connect(qApp, &QCoreApplication::aboutToQuit, pane->songTable, &MyTableView::stopPlaying);
 }
 
-// The first project of a run starts the resource movie: at half volume when
-// the project was opened, at the preview's own volume when it was created.
-// The timer does not look after it, so no percentage is shown.
+// The first project of a run starts the resource movie: at the volume the
+// person chose last, or else at half volume when the project was opened and
+// at the preview's own volume when it was created. The timer does not look
+// after it, so no percentage is shown.
 void MyController::startPreviewOfProject(bool created)
 {
-    if (!created)
+    if (const std::optional<float> chosen = MoviePreview::rememberedVolume())
+        mPreview->setVolume(*chosen);
+    else if (!created)
         mPreview->setVolume(0.5f);
     mPreview->player()->play();
+}
+
+// A movie that left the tree (and is not in the preview list) is not shown
+// any more.
+void MyController::closeMoviesGoneFromTheTree()
+{
+    const QString shown = mPreview->selectedItemPath();
+    if (shown.isEmpty() || mSongs->getSongs().contains(shown))
+        return;
+    QStringList movies;
+    mMediaTree->getMediaFiles(nullptr, movies);
+    if (!movies.contains(shown))
+        mPreview->closeMovie(shown);
 }
 
 void MyController::removeSongs()
@@ -499,6 +562,41 @@ void MyController::ejectDidEnd(const QString &mountPoint, const QString &failure
         mEjectFailedSheet->open();
     }
     emit ejectFinished();
+}
+
+void MyController::fillRecentMenu()
+{
+    QMenu *menu = mWindow->mOpenRecentMenu;
+    menu->clear();
+    const QStringList folders = RecentProjects::folders();
+    for (const QString &folder : folders) {
+        QString name = QFileInfo(folder).fileName();
+        QAction *action = menu->addAction(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setData(folder);
+        action->setToolTip(QDir::toNativeSeparators(folder));
+        action->setStatusTip(QDir::toNativeSeparators(folder));
+        connect(action, &QAction::triggered, this, [this, folder] { openRecent(folder); });
+    }
+    if (folders.isEmpty())
+        menu->addAction(tr("No Recent Projects"))->setEnabled(false);
+    menu->addSeparator();
+    QAction *clear = menu->addAction(tr("&Clear Menu"));
+    clear->setEnabled(!folders.isEmpty());
+    connect(clear, &QAction::triggered, this, [] { RecentProjects::clear(); });
+}
+
+// A folder that is no project any more is passed over with a beep; the
+// project open now stays open then.
+void MyController::openRecent(const QString &folder)
+{
+    if (folder == currentProject())
+        return;
+    if (!ProjectFolder::isProjectFolder(folder)) {
+        QApplication::beep();
+        return;
+    }
+    leaveCurrentProject();
+    openProject(folder);
 }
 
 // Kestrin has no public web site or mail address: its help commands open the

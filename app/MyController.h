@@ -48,6 +48,9 @@ public:
     void setProjectFolder();
     void menuNew();
     void menuOpen();
+    // File ▸ Open Recent, filled each time it is shown, and its command.
+    void fillRecentMenu();
+    void openRecent(const QString &folder);
     // Quit, closing the window, or a signal to end: saves the project and
     // quits, after asking first while a disc is being written.
     void menuQuit();
@@ -115,8 +118,12 @@ private:
     void connectMediaTree();
     void connectBarMaximum(FreeSpaceBar *bar);
     void startPreviewOfProject(bool created);
+    void closeMoviesGoneFromTheTree();
     void addMediaGivenAtStart();
     void openDocumentation(const QString &section);
+    void keepOpenGroups();
+    static QString projectsFolder();
+    static void rememberProjectsFolder(const QString &project);
     QString currentProject() const;
     void setCurrentProject(const QString &folder);
 

@@ -74,7 +74,7 @@ QWidget *PreviewPane::makePreviewList()
     songTable->setToolTip(tr("Drop movie files here to watch them; click to show, double-click to play"));
     mRemoveSongsButton = new QPushButton(tr("Clear List"));
     mRemoveSongsButton->setToolTip(tr("Remove every movie from the preview list"));
-    mEjectButton = new QPushButton(tr("&Eject"));
+    mEjectButton = new QPushButton(tr("Eject"));
     mEjectButton->setToolTip(tr("Eject the disc that the selected movie comes from"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(mRemoveSongsButton);

@@ -157,6 +157,13 @@ void KestrinMenu::removeAllMenus()
     write();
 }
 
+void KestrinMenu::restoreMenus(const QList<Menu> &menus, int currentIndex)
+{
+    mMenuList = menus;
+    mCurrentMenuIndex = currentIndex >= 0 && currentIndex < mMenuList.size() ? currentIndex : -1;
+    write();
+}
+
 bool KestrinMenu::setCurrentMenuValue(const QString &key, const QVariant &value)
 {
     if (!hasCurrentMenu())

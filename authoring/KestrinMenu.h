@@ -66,6 +66,8 @@ public:
     // A new menu playing `title`, appended and made current.
     void newKestrinMenu(const QString &title);
     void removeAllMenus();
+    // Puts an earlier list back (an edit undone), written at once.
+    void restoreMenus(const QList<Menu> &menus, int currentIndex);
     // Set or remove a key of the current menu; false without one.
     bool setCurrentMenuValue(const QString &key, const QVariant &value);
     bool removeCurrentMenuValue(const QString &key);

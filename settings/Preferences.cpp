@@ -212,6 +212,8 @@ void Preferences::prefsLoad()
     loadEncoderPref();
     loadLanguagePrefs();
     prefsDiscMinutesStored = storedDiscMinutes();
+    // Preferences stored before there was the choice open the last project.
+    prefsReopenLastStored = NumberRange::toInt(UserDefaults::value(SettingKeys::prefsReopenLastStored), 1) != 0;
 
     if (prefsAppleDRStored + prefsCdrdaoStored != 1) {
         prefsAppleDRStored = 1;
@@ -243,6 +245,7 @@ void Preferences::setFactoryDefaults()
     preferredAudioLanguages.clear();
     preferredSubtitleLanguages.clear();
     prefsDiscMinutesStored = 80;
+    prefsReopenLastStored = 1;
     prefsInited = kPreferencesGeneration;
 }
 
@@ -329,6 +332,7 @@ QList<QPair<QString, QVariant>> Preferences::storedValues() const
         { SettingKeys::PreferredAudioLanguages, preferredAudioLanguages },
         { SettingKeys::PreferredSubtitleLanguages, preferredSubtitleLanguages },
         { SettingKeys::prefsDiscMinutesStored, prefsDiscMinutesStored },
+        { SettingKeys::prefsReopenLastStored, prefsReopenLastStored },
         { SettingKeys::prefsInited, prefsInited },
     };
 }

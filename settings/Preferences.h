@@ -97,6 +97,7 @@ public:
     QString prefsEncoderStored = QStringLiteral("mpeg2enc");
     // The CD a Super Video CD's bit rate is fitted to: 74 or 80 minutes.
     int prefsDiscMinutesStored = 80;
+    int prefsReopenLastStored = 1;
     // The languages a movie's sound track is chosen by, in order of
     // preference, as the person typed them ("deu, eng"); empty: the first track.
     QString preferredAudioLanguages;

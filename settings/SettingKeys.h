@@ -50,6 +50,11 @@ inline constexpr char prefsIncludeJolietStored[] = "prefsIncludeJolietStored";
 inline constexpr char prefsEncoderStored[] = "prefsEncoderStored";
 inline constexpr char prefsDiscMinutesStored[] = "prefsDiscMinutesStored";
 inline constexpr char prefsInited[] = "prefsInited";
+// Whether Kestrin opens the last project at start.
+inline constexpr char prefsReopenLastStored[] = "prefsReopenLastStored";
+// The projects opened last, newest first, and the groups each showed open.
+inline constexpr char RecentProjects[] = "RecentProjects";
+inline constexpr char OpenGroups[] = "OpenGroups";
 // The languages a movie's sound track and subtitles are chosen by.
 inline constexpr char PreferredAudioLanguages[] = "PreferredAudioLanguages";
 inline constexpr char PreferredSubtitleLanguages[] = "PreferredSubtitleLanguages";

@@ -6,12 +6,14 @@
 #include "media/SimpleTreeNode.h"
 #include "platform/NumberRange.h"
 #include "platform/PathNames.h"
+#include "platform/ui/EditHistory.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -59,13 +61,38 @@ void KestrinMenuController::updateUI()
     showKey(mPanel->mTimeoutEnabledButton, KestrinMenu::kEnableTimeoutKey);
     for (QCheckBox *box : mPanel->remoteControlButtons())
         showKey(box, box->text());
+    showBindings();
 }
 
-void KestrinMenuController::showKey(QAbstractButton *box, const QString &key)
+// With a node selected, a tick means the key plays that node; a key that
+// plays another node is shown half ticked, and ticking it moves it here.
+// With nothing selected every bound key is ticked.
+void KestrinMenuController::showKey(QCheckBox *box, const QString &key)
 {
     const QString path = mMenus->currentMenu().value(key).toString();
-    box->setChecked(!path.isEmpty());
+    const TreeNode *node = firstSelectedNode();
+    const bool elsewhere = node && !path.isEmpty() && path != MediaTree::fullPathToNode(node);
+    box->setCheckState(elsewhere ? Qt::PartiallyChecked : path.isEmpty() ? Qt::Unchecked : Qt::Checked);
+    box->setTristate(elsewhere);
     box->setToolTip(path.isEmpty() ? QString() : PathNames::lastPathComponent(path));
+}
+
+void KestrinMenuController::showBindings()
+{
+    const TreeNode *node = firstSelectedNode();
+    mPanel->mKeysTargetLabel->setText(!mMenus->hasCurrentMenu() ? tr("Make a menu to bind the keys.")
+            : node ? tr("Ticking a key makes it play: %1").arg(PathNames::lastPathComponent(SimpleTreeNode::nameOf(node)))
+                   : tr("Select a movie or group in the media tree to bind keys to it."));
+    mPanel->mBindingsList->clear();
+    const KestrinMenu::Menu menu = mMenus->currentMenu();
+    for (const QString &key : KestrinMenu::remoteControlKeys() + QStringList { KestrinMenu::kEnableTimeoutKey }) {
+        const QString path = menu.value(key).toString();
+        if (path.isEmpty())
+            continue;
+        const QString name = key == KestrinMenu::kEnableTimeoutKey ? tr("Timeout") : key;
+        mPanel->mBindingsList->addItem(tr("%1 → %2").arg(name, PathNames::lastPathComponent(path)));
+        mPanel->mBindingsList->item(mPanel->mBindingsList->count() - 1)->setToolTip(path);
+    }
 }
 
 void KestrinMenuController::fixMenu(const QString &oldPath, const QString &newPath)
@@ -74,7 +101,44 @@ void KestrinMenuController::fixMenu(const QString &oldPath, const QString &newPa
     updateUI();
 }
 
+void KestrinMenuController::setHistory(EditHistory *history)
+{
+    mHistory = history;
+    history->addPart({ [this] { return menusState(); }, [this](const QVariant &state) { restoreMenus(state); } });
+}
+
+void KestrinMenuController::recordEdit(const QString &text, const std::function<void()> &edit)
+{
+    if (mHistory)
+        mHistory->record(text, edit);
+    else
+        edit();
+}
+
+QVariant KestrinMenuController::menusState() const
+{
+    QVariantList menus;
+    for (const KestrinMenu::Menu &menu : mMenus->menuList())
+        menus << menu;
+    return QVariantMap { { QStringLiteral("menus"), menus },
+        { QStringLiteral("current"), mMenus->currentMenuIndex() } };
+}
+
+void KestrinMenuController::restoreMenus(const QVariant &state)
+{
+    QList<KestrinMenu::Menu> menus;
+    for (const QVariant &menu : state.toMap().value(QStringLiteral("menus")).toList())
+        menus << menu.toMap();
+    mMenus->restoreMenus(menus, state.toMap().value(QStringLiteral("current")).toInt());
+    updateUI();
+}
+
 void KestrinMenuController::newKestrinMenu()
+{
+    recordEdit(mMenus->count() > 0 ? tr("Remove Menu") : tr("Make Menu"), [this] { makeOrRemoveMenu(); });
+}
+
+void KestrinMenuController::makeOrRemoveMenu()
 {
     clearMessage();
     if (mMenus->count() > 0) {
@@ -123,7 +187,12 @@ void KestrinMenuController::remoteControlAction(QCheckBox *sender, bool on)
     bindKey(sender, sender->text(), on);
 }
 
-void KestrinMenuController::bindKey(QAbstractButton *box, const QString &key, bool on)
+void KestrinMenuController::bindKey(QCheckBox *box, const QString &key, bool on)
+{
+    recordEdit(on ? tr("Bind Key %1").arg(key) : tr("Unbind Key %1").arg(key), [&] { setKey(box, key, on); });
+}
+
+void KestrinMenuController::setKey(QCheckBox *box, const QString &key, bool on)
 {
     clearMessage();
     const TreeNode *node = firstSelectedNode();
@@ -136,6 +205,7 @@ void KestrinMenuController::bindKey(QAbstractButton *box, const QString &key, bo
     else
         mMenus->removeCurrentMenuValue(key);
     showKey(box, key);
+    showBindings();
 }
 
 TreeNode *KestrinMenuController::firstSelectedNode() const

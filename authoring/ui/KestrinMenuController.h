@@ -3,9 +3,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
+class EditHistory;
 class KestrinMenu;
 class MenuPanel;
 class QAbstractButton;
@@ -30,9 +32,15 @@ public:
     // selected.
     void setSelectedNodes(SelectedNodes selectedNodes) { mSelectedNodes = std::move(selectedNodes); }
 
+    // Making a menu and binding keys go into `history`, so they can be
+    // undone; the menus register themselves there.
+    void setHistory(EditHistory *history);
+
     // Reloads the open project's menus and shows the first.
     void setupMenus();
     void updateUI();
+    // The tree's selection changed: the keys show what they do for it.
+    void selectionChanged() { updateUI(); }
     // A node's full path changed, or the node went (`newPath` empty).
     void fixMenu(const QString& oldPath, const QString& newPath);
 
@@ -47,15 +55,22 @@ signals:
     void refused(const QString& why);
 
 private:
-    void bindKey(QAbstractButton* box, const QString& key, bool on);
-    void showKey(QAbstractButton* box, const QString& key);
+    void makeOrRemoveMenu();
+    void bindKey(QCheckBox* box, const QString& key, bool on);
+    void setKey(QCheckBox* box, const QString& key, bool on);
+    void showKey(QCheckBox* box, const QString& key);
+    void showBindings();
     void setStepperValue(const QString& key, double value);
     void refuse(const QString& why);
     void clearMessage();
     TreeNode* firstSelectedNode() const;
+    void recordEdit(const QString& text, const std::function<void()>& edit);
+    QVariant menusState() const;
+    void restoreMenus(const QVariant& state);
 
     KestrinMenu* mMenus;
     MenuPanel* mPanel;
     SettingsModel* mSettings;
     SelectedNodes mSelectedNodes;
+    EditHistory* mHistory = nullptr;
 };

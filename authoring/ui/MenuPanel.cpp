@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -87,13 +88,25 @@ QWidget* MenuPanel::makeKeysGroup()
     for (int index = 0; index < keys.size(); ++index)
         this->*kKeyBoxes[index].member = makeKeyBox(keys.at(index), kKeyBoxes[index].name);
 
+    mKeysTargetLabel = named(new QLabel, "mKeysTargetLabel");
+    mKeysTargetLabel->setWordWrap(true);
+    mBindingsList = named(new QListWidget, "mBindingsList");
+    mBindingsList->setToolTip(tr("What each key plays; a key not listed plays nothing"));
+    mBindingsList->setSelectionMode(QAbstractItemView::NoSelection);
+    mBindingsList->setFocusPolicy(Qt::NoFocus);
+    // Room for a few lines beside the keys; more scroll.
+    mBindingsList->setMaximumHeight(mBindingsList->fontMetrics().height() * 6);
+
     auto* grid = new QGridLayout(group);
+    grid->addWidget(mKeysTargetLabel, 0, 0, 1, 7);
     const QList<QCheckBox*> buttons = remoteControlButtons();
     for (int index = 0; index < 10; ++index)
-        grid->addWidget(buttons.at(index), index / 5, index % 5);
+        grid->addWidget(buttons.at(index), 1 + index / 5, index % 5);
     for (int index = 10; index < buttons.size(); ++index)
-        grid->addWidget(buttons.at(index), 2, index - 10);
+        grid->addWidget(buttons.at(index), 3, index - 10);
+    grid->addWidget(mBindingsList, 1, 6, 3, 1);
     grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(6, 2);
     return group;
 }
 

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 
@@ -39,6 +40,10 @@ public:
     QCheckBox* mRCNextButton;
     // Why the last action was refused; empty otherwise.
     QLabel* mMenuMessage;
+    // The node that ticking a key binds it to: the one selected in the tree.
+    QLabel* mKeysTargetLabel;
+    // Every bound key and what it plays, "1 → Family".
+    QListWidget* mBindingsList;
 
     // The remote-control boxes, titled by their keys: the digits 1 to 9 and
     // 0, then previous, play and next.

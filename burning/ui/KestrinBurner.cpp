@@ -13,6 +13,7 @@
 #include "settings/SettingKeys.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -80,6 +81,7 @@ void KestrinBurner::startBurn1()
     }
     mSetupPanel = DRBurnSetupPanel::setupPanel();
     mSetupPanel->setAppendableRefusal(VCDBurner::appendableRefusal());
+    mSetupPanel->setSuggestedName(QFileInfo(currentProjectFolder()).fileName());
     mSetupPanel->setWarning(BurnJob::overflowWarning(
         currentProjectFolder(), mPreferences->prefsIntForKey(SettingKeys::prefsDiscMinutesStored)));
     mSetupPanel->beginBurnSetupSheet(mVCDWindow, this, [this](std::shared_ptr<DRBurn> burn) {

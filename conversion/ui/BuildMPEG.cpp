@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -88,6 +89,7 @@ void BuildMPEG::startBurn()
     }
     mBurnSetupPanel = DRBurnSetupPanel::setupPanel();
     mBurnSetupPanel->setAppendableRefusal(VCDBurner::appendableRefusal());
+    mBurnSetupPanel->setSuggestedName(QFileInfo(mSettings->projectFolder()).fileName());
     mBurnSetupPanel->beginBurnSetupSheet(
         mKestrinWindow, this, [this](std::shared_ptr<DRBurn> burn) { handleSetupSheet(std::move(burn)); });
 }

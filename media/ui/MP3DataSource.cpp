@@ -6,6 +6,7 @@
 #include "media/SimpleNodeData.h"
 #include "media/SimpleTreeNode.h"
 #include "media/SourceFiles.h"
+#include "media/TreeFile.h"
 #include "media/ui/ImageAndTextCell.h"
 #include "media/ui/MP3OutlineView.h"
 #include "media/ui/MediaDrop.h"
@@ -13,6 +14,7 @@
 #include "platform/PaletteColours.h"
 #include "platform/PathNames.h"
 #include "platform/Resources.h"
+#include "platform/ui/EditHistory.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
@@ -351,8 +353,11 @@ bool MP3DataSource::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (!index.isValid())
         return false;
-    if (index.column() == NameColumn && role == Qt::EditRole)
-        return rename(index, value.toString());
+    if (index.column() == NameColumn && role == Qt::EditRole) {
+        bool renamed = false;
+        recordEdit(tr("Rename"), [&] { renamed = rename(index, value.toString()); });
+        return renamed;
+    }
     if (index.column() == IsExpandableColumn && role == Qt::CheckStateRole)
         return setExpandable(index, value.toInt() == Qt::Checked);
     return false;
@@ -451,12 +456,45 @@ std::unique_ptr<TreeNode> MP3DataSource::takeNode(TreeNode *node)
 
 void MP3DataSource::addGroup()
 {
-    addNewDataToSelection(newNode(kNewGroupName, false));
+    recordEdit(tr("New Group"), [this] { addNewDataToSelection(newNode(kNewGroupName, false)); });
 }
 
 void MP3DataSource::addLeaf()
 {
-    addNewDataToSelection(newNode(kNewLeafName, true));
+    recordEdit(tr("New Leaf"), [this] { addNewDataToSelection(newNode(kNewLeafName, true)); });
+}
+
+void MP3DataSource::setHistory(EditHistory *history)
+{
+    mHistory = history;
+    history->addPart({ [this] { return treeState(); }, [this](const QVariant &state) { restoreTree(state); } });
+}
+
+void MP3DataSource::recordEdit(const QString &text, const std::function<void()> &edit)
+{
+    if (mHistory)
+        mHistory->record(text, edit);
+    else
+        edit();
+}
+
+// The tree with the groups the view shows open, which a replaced tree
+// would lose.
+QVariant MP3DataSource::treeState() const
+{
+    return QVariantMap { { QStringLiteral("tree"), TreeFile::treeToDictionary(treeData()) },
+        { QStringLiteral("open"), mOutlineView ? mOutlineView->expandedGroups() : QStringList() } };
+}
+
+// A tree put back is another tree than the disc image's.
+void MP3DataSource::restoreTree(const QVariant &state)
+{
+    const QVariantMap map = state.toMap();
+    mMediaTree->setTreeData(SimpleTreeNode::treeFromDictionary(map.value(QStringLiteral("tree")).toMap()));
+    if (mOutlineView)
+        mOutlineView->expandGroups(map.value(QStringLiteral("open")).toStringList());
+    if (mSettings && !mSettings->projectFolder().isEmpty())
+        mMediaTree->invalidateImages(mSettings->projectFolder());
 }
 
 // Into the selected group at its top, or right after the selected item, or
@@ -504,6 +542,11 @@ void MP3DataSource::openGroupsAbove(const TreeNode *node)
 
 void MP3DataSource::deleteSelections()
 {
+    recordEdit(tr("Delete"), [this] { deleteSelected(); });
+}
+
+void MP3DataSource::deleteSelected()
+{
     const QList<TreeNode *> selected = selectedNodes();
     if (selected.isEmpty())
         return;
@@ -541,6 +584,11 @@ void MP3DataSource::deleteConvertedMovie(
 
 // Sorted in place: the view keeps its open groups and its selection.
 void MP3DataSource::sortData()
+{
+    recordEdit(tr("Sort"), [this] { sortTree(); });
+}
+
+void MP3DataSource::sortTree()
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();

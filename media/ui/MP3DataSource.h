@@ -9,9 +9,11 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 struct ConversionReport;
+class EditHistory;
 class MediaDrop;
 class MediaTree;
 class MP3OutlineView;
@@ -84,6 +86,13 @@ public:
     // The nodes of the view's selected rows, top to bottom.
     QList<TreeNode *> selectedNodes() const;
 
+    // Edits go into `history`, so they can be undone; the tree registers
+    // itself there.
+    void setHistory(EditHistory *history);
+    EditHistory *history() const { return mHistory; }
+    // Runs the edit, recorded under `text` when there is a history.
+    void recordEdit(const QString &text, const std::function<void()> &edit);
+
     // Commands.
     void addGroup();
     void addLeaf();
@@ -142,6 +151,10 @@ private:
     bool rename(const QModelIndex &index, const QString &typedName);
     bool setExpandable(const QModelIndex &index, bool expandable);
     void addNewDataToSelection(std::unique_ptr<TreeNode> node);
+    void deleteSelected();
+    void sortTree();
+    QVariant treeState() const;
+    void restoreTree(const QVariant &state);
     void openGroupsAbove(const TreeNode *node);
     void deleteConvertedMovie(const QString &projectFolder, const QString &name, const SourceFiles &sources) const;
     void refuse();
@@ -153,4 +166,5 @@ private:
     MediaDrop *mMediaDrop;
     QString mRecordTitle;
     QHash<QString, QString> mFailures; // movie → why its last conversion failed
+    EditHistory *mHistory = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "media/ui/MP3OutlineView.h"
 
+#include "media/MediaTree.h"
 #include "media/TreeNode.h"
 #include "media/ui/MP3DataSource.h"
 
@@ -43,6 +44,33 @@ bool MP3OutlineView::isShown(const TreeNode *node) const
         top = group;
     }
     return top == source->treeData();
+}
+
+QStringList MP3OutlineView::expandedGroups() const
+{
+    const MP3DataSource *source = dataSource();
+    QStringList open;
+    if (!source)
+        return open;
+    QList<TreeNode *> groups;
+    source->mediaTree()->getMediaNodes(nullptr, groups);
+    for (const TreeNode *group : std::as_const(groups))
+        if (group != source->treeData() && isExpanded(source->indexForNode(group)))
+            open << MediaTree::fullPathToNode(group);
+    return open;
+}
+
+// Parents come before their children, so each opens inside an open one.
+void MP3OutlineView::expandGroups(const QStringList &fullPaths)
+{
+    const MP3DataSource *source = dataSource();
+    if (!source || fullPaths.isEmpty())
+        return;
+    QList<TreeNode *> groups;
+    source->mediaTree()->getMediaNodes(nullptr, groups);
+    for (const TreeNode *group : std::as_const(groups))
+        if (group != source->treeData() && fullPaths.contains(MediaTree::fullPathToNode(group)))
+            expand(source->indexForNode(group));
 }
 
 QList<TreeNode *> MP3OutlineView::allSelectedItems() const

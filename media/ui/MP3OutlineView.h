@@ -3,6 +3,7 @@
 #include "media/ui/MyOutlineView.h"
 
 #include <QList>
+#include <QStringList>
 
 class MP3DataSource;
 class TreeNode;
@@ -28,6 +29,11 @@ public:
     TreeNode *selectedItem() const;
     // Whether the node has a row: every group above it is open.
     bool isShown(const TreeNode *node) const;
+
+    // The full paths of the open groups, and opening the groups of such a
+    // list again (after the tree was replaced, or in another session).
+    QStringList expandedGroups() const;
+    void expandGroups(const QStringList &fullPaths);
 
     bool verticalMotionCanBeginDrag() const { return mVerticalMotionCanBeginDrag; }
     void setVerticalMotionCanBeginDrag(bool can) { mVerticalMotionCanBeginDrag = can; }

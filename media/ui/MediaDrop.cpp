@@ -10,11 +10,14 @@
 #include "media/ui/MP3OutlineView.h"
 #include "media/ui/SearchSheet.h"
 #include "platform/PathNames.h"
+#include "platform/plist/RememberedFolders.h"
+#include "platform/ui/EditHistory.h"
 #include "platform/ui/MessageSheet.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -135,8 +138,23 @@ bool MediaDrop::drop(const QMimeData *data, int row, TreeNode *parent)
         row = mSource->treeData()->numberOfChildren();
     if (!validateDrop(data, parent, row))
         return false;
-    acceptDrop(data, parent, row);
+    recordDrop(isOwnDrag(data) ? tr("Move") : tr("Add Movies"), [&] { acceptDrop(data, parent, row); });
     return true;
+}
+
+// A drop of folders ends when their searches have filled them: the drop
+// and what was found are undone together.
+void MediaDrop::recordDrop(const QString &text, const std::function<void()> &drop)
+{
+    EditHistory *history = mSource->history();
+    if (!history || !mSearches.empty()) {
+        drop();
+        return;
+    }
+    history->startRecording(text);
+    drop();
+    if (mSearches.empty())
+        history->finishRecording();
 }
 
 bool MediaDrop::validateDrop(const QMimeData *data, TreeNode *target, int childIndex) const
@@ -176,7 +194,12 @@ bool MediaDrop::dropPaths(const QStringList &paths, TreeNode *group, int index)
         refuse();
         return false;
     }
-    return addFiles(paths, into, index < 0 ? into->numberOfChildren() : std::min(index, into->numberOfChildren()));
+    bool complete = false;
+    recordDrop(tr("Add Movies"), [&] {
+        complete
+            = addFiles(paths, into, index < 0 ? into->numberOfChildren() : std::min(index, into->numberOfChildren()));
+    });
+    return complete;
 }
 
 // Every node of the cover leaves its place, then all go into `group` at
@@ -364,8 +387,11 @@ void MediaDrop::searchEnded(const FolderSearch *search)
         this,
         [this] {
             saveTree();
-            if (mSearches.empty())
-                emit searchesFinished();
+            if (!mSearches.empty())
+                return;
+            if (EditHistory *history = mSource->history())
+                history->finishRecording();
+            emit searchesFinished();
         },
         Qt::QueuedConnection);
 }
@@ -414,6 +440,32 @@ void MediaDrop::addMP3()
     mAddPanel = new AddMediaPanel(view ? view->window() : nullptr);
     connect(mAddPanel, &QDialog::finished, this, &MediaDrop::openPanelDidEnd);
     mAddPanel->open();
+}
+
+void MediaDrop::addFolder()
+{
+    if (mAddFolderPanel)
+        return;
+    MP3OutlineView *view = mSource->outlineView();
+    const QString dialog = QString::fromLatin1(AddMediaPanel::kDialogName);
+    mAddFolderPanel = new QFileDialog(
+        view ? view->window() : nullptr, tr("Add Folder"), RememberedFolders::folder(dialog, QDir::homePath()));
+    mAddFolderPanel->setObjectName(QStringLiteral("mAddFolderPanel"));
+    mAddFolderPanel->setAttribute(Qt::WA_DeleteOnClose);
+    mAddFolderPanel->setWindowModality(Qt::WindowModal);
+    mAddFolderPanel->setOption(QFileDialog::DontUseNativeDialog);
+    mAddFolderPanel->setFileMode(QFileDialog::Directory);
+    mAddFolderPanel->setOption(QFileDialog::ShowDirsOnly);
+    mAddFolderPanel->setLabelText(QFileDialog::Accept, tr("Add Folder"));
+    connect(mAddFolderPanel, &QDialog::finished, this, [this, dialog](int returnCode) {
+        const QStringList chosen = mAddFolderPanel ? mAddFolderPanel->selectedFiles() : QStringList();
+        if (returnCode != QDialog::Accepted || chosen.isEmpty())
+            return;
+        // Next time the panel opens beside the folder added.
+        RememberedFolders::remember(dialog, QFileInfo(chosen.first()).absolutePath());
+        dropPaths({ chosen.first() });
+    });
+    mAddFolderPanel->open();
 }
 
 void MediaDrop::openPanelDidEnd(int returnCode)

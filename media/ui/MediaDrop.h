@@ -4,6 +4,7 @@
 #include "media/FolderSearch.h"
 
 #include <QByteArray>
+#include <QFileDialog>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -11,10 +12,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class AddMediaPanel;
+
 class MP3DataSource;
 class MP3OutlineView;
 class MediaTree;
@@ -74,6 +77,10 @@ public:
     // level as if dropped there.
     void addMP3();
     AddMediaPanel *addPanel() const;
+    // The Add Folder command: a folder chosen is added as a group that a
+    // search fills, at the end of the top level, as if dropped there.
+    void addFolder();
+    QFileDialog *addFolderPanel() const { return mAddFolderPanel; }
     SearchSheet *searchSheet() const;
 
 signals:
@@ -93,6 +100,7 @@ private:
         QHash<int, TreeNode *> groups;
     };
 
+    void recordDrop(const QString &text, const std::function<void()> &drop);
     bool validateDrop(const QMimeData *data, TreeNode *target, int childIndex) const;
     void acceptDrop(const QMimeData *data, TreeNode *target, int childIndex);
     void performDropOperation(const QMimeData *data, TreeNode *group, int index);
@@ -128,6 +136,7 @@ private:
     std::vector<RunningSearch> mSearches;
     QPointer<SearchSheet> mSearchSheet;
     QPointer<AddMediaPanel> mAddPanel;
+    QPointer<QFileDialog> mAddFolderPanel;
     // Dropped or found names left out, not being UTF-8, until told.
     QList<QByteArray> mNamesNotUtf8;
 };

@@ -71,6 +71,7 @@ PreferencesWindow::PreferencesWindow(Preferences *preferences, QWidget *parent)
     layout->addWidget(makeDataDiscGroup());
     layout->addWidget(makeDiscSizeGroup());
     layout->addWidget(makeLanguagesGroup());
+    layout->addWidget(makeStartGroup());
     layout->addLayout(makeButtons());
     // Room for a title and an author of a usual length.
     setMinimumWidth(420);
@@ -158,6 +159,17 @@ QWidget *PreferencesWindow::makeDiscSizeGroup()
     return group;
 }
 
+QWidget *PreferencesWindow::makeStartGroup()
+{
+    auto *group = new QGroupBox(tr("Starting Kestrin"));
+    prefsReopenLastCheckbox = new QCheckBox(tr("Open the last project &when Kestrin starts"));
+    prefsReopenLastCheckbox->setToolTip(
+        tr("Off: Kestrin asks for a project at every start. File ▸ Open Recent lists the projects opened last."));
+    auto *column = new QVBoxLayout(group);
+    column->addWidget(prefsReopenLastCheckbox);
+    return group;
+}
+
 QWidget *PreferencesWindow::makeLanguagesGroup()
 {
     auto *group = new QGroupBox(tr("Movies in several languages"));
@@ -195,7 +207,7 @@ void PreferencesWindow::watchForEdits()
     const QList<QAbstractButton *> buttons { prefsDefaultVCDRadio, prefsDefaultSVCDRadio, prefsDefaultNTSCFormatRadio,
         prefsDefaultPALFormatRadio, prefsDefaultTVSafeCheckbox, prefsDefaultKioskCheckbox, prefsDefaultAppleDRButton,
         prefsDefaultCdrdaoButton, prefsWarnSpaceCheckbox, prefsWarnMoreCheckbox, prefsIncludeJolietCheckbox,
-        prefsDisc74Radio, prefsDisc80Radio };
+        prefsDisc74Radio, prefsDisc80Radio, prefsReopenLastCheckbox };
     for (QAbstractButton *button : buttons)
         connect(button, &QAbstractButton::toggled, this, &PreferencesWindow::prefsChanged);
     for (QLineEdit *field : { prefsDefaultVCDAuthorField, prefsDefaultVCDTitleField, prefsAudioLanguagesField,
@@ -255,6 +267,7 @@ void PreferencesWindow::prefsRevert()
     prefsSubtitleLanguagesField->setText(p.preferredSubtitleLanguages);
     prefsDisc74Radio->setChecked(p.prefsDiscMinutesStored == 74);
     prefsDisc80Radio->setChecked(p.prefsDiscMinutesStored != 74);
+    prefsReopenLastCheckbox->setChecked(p.prefsReopenLastStored != 0);
     prefsRevertButton->setEnabled(false);
 }
 
@@ -282,6 +295,7 @@ void PreferencesWindow::prefsRead()
     p.preferredAudioLanguages = prefsAudioLanguagesField->text().trimmed();
     p.preferredSubtitleLanguages = prefsSubtitleLanguagesField->text().trimmed();
     p.prefsDiscMinutesStored = prefsDisc74Radio->isChecked() ? 74 : 80;
+    p.prefsReopenLastStored = prefsReopenLastCheckbox->isChecked();
     p.prefsBitRateStored = 2500;
 }
 

@@ -48,6 +48,7 @@ public:
     QLineEdit *prefsSubtitleLanguagesField;
     QRadioButton *prefsDisc74Radio;
     QRadioButton *prefsDisc80Radio;
+    QCheckBox *prefsReopenLastCheckbox;
     QPushButton *prefsSaveButton;
     QPushButton *prefsRevertButton;
     QPushButton *prefsDefaultsButton;
@@ -62,6 +63,7 @@ private:
     QWidget *makeDataDiscGroup();
     QWidget *makeLanguagesGroup();
     QWidget *makeDiscSizeGroup();
+    QWidget *makeStartGroup();
     QLayout *makeButtons();
     void prefsRead();
     void prefsChanged();

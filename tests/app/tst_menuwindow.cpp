@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -85,6 +87,27 @@ private slots:
     QVariantMap storedMenu() const
     {
         return PropertyList::readFile(file("Kestrin.menu")).value.toList().value(0).toMap();
+    }
+
+    // A click in the tree changes what the keys show at once: the key of
+    // another node is half ticked, the key of the clicked one ticked.
+    void theKeysFollowTheClickedRow()
+    {
+        QVERIFY(PropertyList::writeXmlFile(file("Kestrin.tree"),
+            QVariantMap { { "Group", "R" },
+                { "Entries",
+                    QVariantList { "/films/A.mov", QVariantMap { { "Group", "Family" }, { "Entries", QVariantList {} } },
+                        QVariantMap { { "Group", "Summer" }, { "Entries", QVariantList {} } } } } }));
+        QVERIFY(PropertyList::writeXmlFile(
+            file("Kestrin.menu"), QVariantList { QVariantMap { { "Title", "/films/A.mov" }, { "1", "R/Family" } } }));
+        openProject();
+        MenuPanel *panel = mApp->window->mMenuPanel;
+        selectRow(1);
+        QCOMPARE(panel->mRC1Button->checkState(), Qt::Checked);
+        selectRow(2);
+        QCOMPARE(panel->mRC1Button->checkState(), Qt::PartiallyChecked);
+        QVERIFY(panel->mKeysTargetLabel->text().contains(QStringLiteral("Summer")));
+        QCOMPARE(panel->mBindingsList->item(0)->text(), QStringLiteral("1 → Family"));
     }
 
     void keysFollowTheTreeViewsSelectionAndItsEdits()

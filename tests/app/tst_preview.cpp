@@ -14,6 +14,7 @@
 #include "media/ui/MP3DataSource.h"
 #include "media/ui/MP3OutlineView.h"
 #include "platform/discrecording/MountPoints.h"
+#include "platform/plist/UserDefaults.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
@@ -164,10 +165,11 @@ private slots:
         QCOMPARE(volume->value(), 100);
     }
 
-    // The first project opened in a run starts the preview at half volume,
-    // and the slider says so.
+    // The first project opened in a run starts the preview at half volume
+    // when no volume was chosen before, and the slider says so.
     void volumeSliderShowsTheFirstProjectsHalfVolume()
     {
+        QFile::remove(UserDefaults::filePath());
         const QVariantMap tree { { "Group", "R" }, { "Entries", QVariantList() } };
         QVERIFY(TreeFile::write(mProject->filePath(QString::fromLatin1(MediaTree::kTreeFileName)),
             SimpleTreeNode::treeFromDictionary(tree).get()));

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -257,6 +258,43 @@ private slots:
         QVERIFY(!mPanel->KestrinMenuButton->isChecked());
         QCOMPARE(mPanel->mStepperButton->value(), 0);
         QVERIFY(!mPanel->mRC3Button->isChecked());
+    }
+
+    // The boxes edit the node selected in the tree, and say so; a key that
+    // plays another node is half ticked, and the list beside them shows
+    // what every key plays.
+    void theKeysShowWhatTheyDoForTheSelectedNode()
+    {
+        makeMenu();
+        select(trips());
+        mController->selectionChanged();
+        QVERIFY(mPanel->mKeysTargetLabel->text().contains(QStringLiteral("Trips")));
+        clickBox(mPanel->mRC1Button);
+        QCOMPARE(mPanel->mRC1Button->checkState(), Qt::Checked);
+
+        select(movie());
+        mController->selectionChanged();
+        QVERIFY(mPanel->mKeysTargetLabel->text().contains(QStringLiteral("a.mov")));
+        QCOMPARE(mPanel->mRC1Button->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(mPanel->mRC2Button->checkState(), Qt::Unchecked);
+        QCOMPARE(mPanel->mBindingsList->count(), 1);
+        QCOMPARE(mPanel->mBindingsList->item(0)->text(), QStringLiteral("1 → Trips"));
+
+        // Ticking the half-ticked key moves it to the selected node.
+        clickBox(mPanel->mRC1Button);
+        QCOMPARE(mPanel->mRC1Button->checkState(), Qt::Checked);
+        QCOMPARE(storedMenu().value("1").toString(), QStringLiteral("R/movies/a.mov"));
+        clickBox(mPanel->mTimeoutEnabledButton);
+        QCOMPARE(mPanel->mBindingsList->count(), 2);
+        QCOMPARE(mPanel->mBindingsList->item(0)->text(), QStringLiteral("1 → a.mov"));
+        QCOMPARE(mPanel->mBindingsList->item(1)->text(), QStringLiteral("Timeout → a.mov"));
+
+        select(trips());
+        mController->selectionChanged();
+        QCOMPARE(mPanel->mRC1Button->checkState(), Qt::PartiallyChecked);
+        clickBox(mPanel->mRC1Button);
+        QCOMPARE(storedMenu().value("1").toString(), QStringLiteral("R/Trips"));
+        QCOMPARE(mPanel->mBindingsList->item(0)->text(), QStringLiteral("1 → Trips"));
     }
 
     void renamingAGroupUpdatesTheBoxesAndTheFile()

@@ -29,6 +29,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFileDialog>
 #include <QTest>
 #include <QUrl>
 
@@ -586,8 +587,11 @@ private slots:
         QCOMPARE(project.shown(), after);
     }
 
-    // The add command of the window's Media menu: a movie and a folder
-    // chosen together go to the end of the top level, the folder searched.
+    // The add command of the window's Media menu adds the movies chosen at
+    // the end of the top level; a folder chosen (typed, then Enter) is gone
+    // into, as in every file panel, and adds nothing. Add Folder adds a
+    // folder as a group that a search fills. Both open where they were
+    // left last.
     void addCommandAddsTheChoices()
     {
         QTemporaryDir files;
@@ -620,13 +624,32 @@ private slots:
         for (const char *other : { "notes.txt", "clip.srt", "mov" })
             QVERIFY2(!shown(QString::fromLatin1(other)), other);
         panel->setDirectory(files.path());
-        panel->selectFile(QStringLiteral("\"a.mov\" \"F\""));
-        panel->accept();
+        panel->selectFile(QStringLiteral("F"));
+        static_cast<QDialog *>(panel)->accept();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->directory().absolutePath(), QDir(files.filePath(QStringLiteral("F"))).absolutePath());
+        QCOMPARE(dump(app.mediaTree->treeData(), files.path()), QStringLiteral("G[]"));
+        panel->setDirectory(files.path());
+        panel->selectFile(QStringLiteral("a.mov"));
+        static_cast<QDialog *>(panel)->accept();
+        QTRY_VERIFY(!drop->addPanel());
+        QCOMPARE(dump(app.mediaTree->treeData(), files.path()), QStringLiteral("G[] $/a.mov"));
 
+        app.window->mAddFolderAction->trigger();
+        QFileDialog *folderPanel = drop->addFolderPanel();
+        QVERIFY(folderPanel && folderPanel->isVisible());
+        QCOMPARE(folderPanel->directory().absolutePath(), QDir(files.path()).absolutePath());
+        folderPanel->selectFile(files.filePath(QStringLiteral("F")));
+        static_cast<QDialog *>(folderPanel)->accept();
         QTRY_COMPARE(finished.count(), 1);
         const QString after = QStringLiteral("G[] $/a.mov $/F[$/F/b.mp4]");
         QCOMPARE(dump(app.mediaTree->treeData(), files.path()), after);
         QCOMPARE(dump(TreeFile::read(treeFile).tree.get(), files.path()), after);
+
+        app.window->mAddMediaAction->trigger();
+        QVERIFY(drop->addPanel());
+        QCOMPARE(drop->addPanel()->directory().absolutePath(), QDir(files.path()).absolutePath());
+        drop->addPanel()->reject();
     }
 };
 

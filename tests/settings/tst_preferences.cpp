@@ -59,7 +59,8 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("PreferredAudioLanguages")), QVariant(QString()));
         QCOMPARE(file.value(QStringLiteral("PreferredSubtitleLanguages")), QVariant(QString()));
         QCOMPARE(file.value(QStringLiteral("prefsDiscMinutesStored")).toLongLong(), 80);
-        QCOMPARE(file.size(), 23);
+        QCOMPARE(file.value(QStringLiteral("prefsReopenLastStored")).toLongLong(), 1);
+        QCOMPARE(file.size(), 24);
 
         PreferencesWindow window(&prefs);
         QVERIFY(window.prefsDefaultSVCDRadio->isChecked());

@@ -2,11 +2,14 @@
 
 #include "platform/discrecording/DRBurn.h"
 #include "platform/discrecording/DRDevice.h"
+#include "platform/plist/RememberedFolders.h"
 #include "platform/plist/UserDefaults.h"
 #include "platform/ui/ThemedTextColour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -221,10 +224,23 @@ void DRBurnSetupPanel::readSpeeds()
 
 void DRBurnSetupPanel::chooseImageFile()
 {
-    auto *dialog = new QFileDialog(this, tr("Disc Image File"), imageFile());
+    const QString dialogName = QStringLiteral("images");
+    const QString chosen = imageFile();
+    auto *dialog = new QFileDialog(this, tr("Disc Image File"));
+    dialog->setObjectName(QStringLiteral("mImageFileChooser"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilters({ tr("Disc images (*.cue *.bin *.iso)"), tr("All files (*)") });
+    if (chosen.isEmpty()) {
+        dialog->setDirectory(RememberedFolders::folder(dialogName, QDir::homePath()));
+        dialog->selectFile((mSuggestedName.isEmpty() ? tr("Disc") : mSuggestedName) + QStringLiteral(".bin"));
+    } else {
+        dialog->setDirectory(QFileInfo(chosen).absolutePath());
+        dialog->selectFile(QFileInfo(chosen).fileName());
+    }
+    dialog->setNameFilters({ tr("Disc images (*.bin *.cue *.iso)"), tr("All files (*)") });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, &DRBurnSetupPanel::setImageFile);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, dialogName](const QString &file) {
+        RememberedFolders::remember(dialogName, QFileInfo(file).absolutePath());
+        setImageFile(file);
+    });
     dialog->open();
 }

@@ -42,6 +42,10 @@ public:
     void setWarning(const QString &text);
     QString warning() const;
 
+    // The name the image file chooser offers ("Summer" gives Summer.bin),
+    // in the folder an image file was last chosen in.
+    void setSuggestedName(const QString &name) { mSuggestedName = name; }
+
     QString imageFile() const;
     void setImageFile(const QString &path);
 
@@ -75,6 +79,7 @@ private:
     QString appendableToolTip() const;
 
     QLabel *mWarningLabel;
+    QString mSuggestedName;
     QWidget *mImageFileRow;
     QLineEdit *mImageFileEdit;
     bool mCanSelectAppendable = true;
