@@ -26,6 +26,7 @@
 #include "platform/ui/ThemedTextColour.h"
 #include "settings/Preferences.h"
 #include "settings/RecentProjects.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsModel.h"
 #include "settings/ui/PreferencesWindow.h"
@@ -393,9 +394,8 @@ void MyController::showSettingsRefusal()
 {
     MessageSheet::make(mWindow, QStringLiteral("mSettingsRefusedAlert"), tr("The project's settings cannot be used."),
         mPreferences->settingsRefusal() + QStringLiteral("\n\n")
-            + tr("Kestrin leaves the file as it is and does not save this project's settings while it is open. "
-                 "Correct the value in the file, or remove the file to start from the defaults, then open the "
-                 "project again."))
+            + tr("Kestrin leaves the file as it is and does not save this project's settings while it is open. ")
+            + SettingsFile::howToMend())
         ->open();
 }
 

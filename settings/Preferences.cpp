@@ -61,7 +61,7 @@ QVariantMap Preferences::defaultRecord()
 void Preferences::projectSettingsLoad(const QString &folder)
 {
     mProjectSettings.reset();
-    mSettingsRefusal.clear();
+    mSettings->setRefusal({});
     const QString path = settingsPath(folder);
     if (!QFileInfo::exists(path)) {
         mProjectSettings = defaultRecord();
@@ -78,7 +78,7 @@ bool Preferences::readRecord(const QString &path)
     const SettingsFile::Read read = SettingsFile::read(path);
     if (!read.taken()) {
         qWarning("projectSettingsLoad: %s: %s", qPrintable(path), qPrintable(read.problem));
-        mSettingsRefusal = read.refusal(path);
+        mSettings->setRefusal(read.refusal(path));
         return false;
     }
     mProjectSettings = read.record;
@@ -186,7 +186,12 @@ void Preferences::setProjectDefaults()
 void Preferences::clearSettings()
 {
     mProjectSettings.reset();
-    mSettingsRefusal.clear();
+    mSettings->setRefusal({});
+}
+
+QString Preferences::settingsRefusal() const
+{
+    return mSettings->refusal();
 }
 
 void Preferences::prefsLoad()

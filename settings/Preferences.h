@@ -51,7 +51,7 @@ public:
     // Why the settings file of the project last loaded was not taken, for a
     // person, naming the file; empty when it was. Without it the project
     // has no record, so the file stays as it is.
-    QString settingsRefusal() const { return mSettingsRefusal; }
+    QString settingsRefusal() const;
     QVariantMap record() const { return mProjectSettings.value_or(QVariantMap()); }
 
     // The settings of a new project, the sixteen keys written for a folder
@@ -132,5 +132,4 @@ private:
 
     SettingsModel *mSettings;
     std::optional<QVariantMap> mProjectSettings;
-    QString mSettingsRefusal;
 };

@@ -23,6 +23,12 @@ QString SettingsFile::Read::refusal(const QString &path) const
     return (parsed ? tr("%1 cannot be used: %2") : tr("%1 cannot be read: %2")).arg(path, problem);
 }
 
+QString SettingsFile::howToMend()
+{
+    return tr("Correct the value in the file, or remove the file to start from the defaults, then open the project "
+              "again.");
+}
+
 SettingsFile::Read SettingsFile::read(const QString &path)
 {
     Read result;

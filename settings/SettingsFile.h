@@ -24,6 +24,9 @@ public:
 
     static Read read(const QString &path);
 
+    // For a person: what to do about a file that was not taken.
+    static QString howToMend();
+
     // Adds the keys that older files lack, each with its default; a key that
     // is present keeps its value. A pair of radio buttons is completed as a
     // pair, the member present deciding the other, and an absent bit rate

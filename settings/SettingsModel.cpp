@@ -57,3 +57,15 @@ QString SettingsModel::projectFile(const QString &name) const
 {
     return QDir(projectFolder()).filePath(name);
 }
+
+QString SettingsModel::refusal() const
+{
+    QMutexLocker locker(&mLock);
+    return mRefusal;
+}
+
+void SettingsModel::setRefusal(const QString &refusal)
+{
+    QMutexLocker locker(&mLock);
+    mRefusal = refusal;
+}

@@ -62,6 +62,12 @@ public:
     // projectFolder()/name.
     QString projectFile(const QString &name) const;
 
+    // Why the open project's settings file was not taken; empty when it was.
+    // While it is set the values shown are defaults, not the project's, so
+    // nothing may be made from them. Thread-safe.
+    QString refusal() const;
+    void setRefusal(const QString &refusal);
+
 signals:
     void valueChanged(const QString &key, const QVariant &value);
     void projectFolderChanged(const QString &folder);
@@ -70,4 +76,5 @@ private:
     mutable QMutex mLock;
     QVariantMap mValues;
     QString mProjectFolder;
+    QString mRefusal;
 };

@@ -5,6 +5,7 @@
 #include "authoring/ImageJob.h"
 #include "authoring/ui/ImageProgressSheet.h"
 #include "platform/ui/MessageSheet.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>
@@ -52,6 +53,13 @@ bool ImageController::readyToImage(bool)
 {
     if (isImaging()) {
         QApplication::beep();
+        return false;
+    }
+    // The values shown stand in for a settings file that was not taken.
+    if (const QString refusal = mSettings->refusal(); !refusal.isEmpty()) {
+        showMessageSheet(QStringLiteral("mSettingsRefusedSheet"),
+            tr("The project's settings cannot be used. The image was not built."),
+            refusal + QStringLiteral("\n\n") + SettingsFile::howToMend());
         return false;
     }
     const QString folder = mSettings->projectFolder();

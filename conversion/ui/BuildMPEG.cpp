@@ -11,6 +11,7 @@
 #include "platform/discrecording/DRBurn.h"
 #include "platform/discrecording/ui/DRBurnSetupPanel.h"
 #include "platform/ui/MessageSheet.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"
 
 #include <QApplication>
@@ -137,7 +138,7 @@ QString BuildMPEG::treeSignature(const QStringList &mediaFiles) const
 void BuildMPEG::askBeforeConverting(const std::function<void()> &next)
 {
     QStringList mediaFiles;
-    if (!readMediaFiles(&mediaFiles))
+    if (!readMediaFiles(&mediaFiles) || refusesRefusedSettings())
         return;
     const ConversionDecision decision = ConversionDecision::decide(
         mediaFiles, mCurrentProjectFolder, VideoSettings::fromModel(*mSettings).effectiveBitRate());
@@ -157,6 +158,21 @@ void BuildMPEG::askBeforeConverting(const std::function<void()> &next)
     if (!decision.selection.sharedBases.isEmpty() && signature != mSharedBasesAnswered)
         mQuestions.append(sharedBasesQuestion(decision.selection.sharedBases, signature));
     askNextQuestion();
+}
+
+// The values shown stand in for a settings file that was not taken; movies
+// made from them would not be the ones the project asks for.
+bool BuildMPEG::refusesRefusedSettings()
+{
+    const QString refusal = mSettings->refusal();
+    if (refusal.isEmpty())
+        return false;
+    mConvertImageBurn = false;
+    mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mSettingsRefusedSheet"),
+        tr("The project's settings cannot be used. Nothing was converted."),
+        refusal + QStringLiteral("\n\n") + SettingsFile::howToMend());
+    mMessageSheet->open();
+    return true;
 }
 
 // Converted files are named after the movie's file name alone, so movies of

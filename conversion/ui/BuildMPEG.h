@@ -88,6 +88,7 @@ private:
     void askBeforeConverting(const std::function<void()> &next);
     void askNextQuestion();
     bool readMediaFiles(QStringList *mediaFiles);
+    bool refusesRefusedSettings();
     QString treeSignature(const QStringList &mediaFiles) const;
     void handleSetupSheet(std::shared_ptr<DRBurn> burn);
     void startConversion(const QStringList &workList, const QStringList &lost);

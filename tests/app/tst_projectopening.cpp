@@ -3,6 +3,7 @@
 #include "app/MyController.h"
 #include "app/SelectProjectPanel.h"
 #include "common/DeepTree.h"
+#include "common/Fixtures.h"
 #include "media/MediaTree.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/plist/UserDefaults.h"
@@ -10,7 +11,9 @@
 #include "settings/ProjectFolder.h"
 #include "settings/SettingsModel.h"
 
+#include <QAction>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +26,9 @@
 #include <QTest>
 
 // Drives the real main window and its panels offscreen, as a person would.
+using WindowAction = QAction *MainWindow::*;
+Q_DECLARE_METATYPE(WindowAction)
+
 class TestProjectOpening : public QObject
 {
     Q_OBJECT
@@ -368,6 +374,52 @@ private slots:
         mController->menuQuit();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
+    }
+
+    // Nor is anything made from the defaults shown in its place: Convert,
+    // the chained command and Build Image each refuse, saying why.
+    void aRefusedSettingsFileMakesNothing_data()
+    {
+        QTest::addColumn<WindowAction>("action");
+        QTest::newRow("Convert") << &MainWindow::mConvertAction;
+        QTest::newRow("Convert, Image and Burn") << &MainWindow::mConvertImageBurnAction;
+        QTest::newRow("Build Image") << &MainWindow::mBuildImageAction;
+    }
+
+    void aRefusedSettingsFileMakesNothing()
+    {
+        QFETCH(WindowAction, action);
+        const QString folder = path(QStringLiteral("Odd $(touch x) it's"));
+        QDir().mkpath(folder);
+        const QString movie = folder + QStringLiteral("/beach.mp4");
+        QVERIFY(QFile::copy(Fixtures::h264AacMp4(), movie));
+        QVERIFY(PropertyList::writeXmlFile(folder + QStringLiteral("/Kestrin.tree"),
+            QVariantMap { { QStringLiteral("Group"), QStringLiteral("Odd") },
+                { QStringLiteral("Entries"), QVariantList { movie } } }));
+        QVariantMap settings = Preferences::defaultRecord();
+        settings.insert(QStringLiteral("BitRate"), QStringLiteral("abc"));
+        QVERIFY(PropertyList::writeXmlFile(folder + QStringLiteral("/Kestrin.settings"), settings));
+
+        openProject(folder);
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY(
+            (alert = mWindow->findChild<QMessageBox *>(QStringLiteral("mSettingsRefusedAlert"))) && alert->isVisible());
+        alert->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!alert->isVisible());
+
+        (mWindow->*action)->trigger();
+        QMessageBox *refused = nullptr;
+        QTRY_VERIFY(
+            (refused = mWindow->findChild<QMessageBox *>(QStringLiteral("mSettingsRefusedSheet"))) && refused->isVisible());
+        QVERIFY2(refused->informativeText().contains(QStringLiteral("abc")), qPrintable(refused->informativeText()));
+        QTest::qWait(500);
+        // No progress sheet, no burn setup: the refusal is the only sheet up.
+        for (const QDialog *sheet : mWindow->findChildren<QDialog *>())
+            QVERIFY2(!sheet->isVisible() || sheet == refused, qPrintable(sheet->objectName()));
+        const QStringList made = QDir(folder).entryList(
+            { "*.mpg", "*.xml", "*.img", "*.bin", "*.cue", "*.toc", "Kestrin.work" }, QDir::AllEntries | QDir::Hidden);
+        QVERIFY2(made.isEmpty(), qPrintable(made.join(QStringLiteral(", "))));
+        refused->button(QMessageBox::Ok)->click();
     }
 
     // What the project before had chosen beyond the preferences does not
