@@ -94,8 +94,12 @@ QWidget* MenuPanel::makeKeysGroup()
     mBindingsList->setToolTip(tr("What each key plays; a key not listed plays nothing"));
     mBindingsList->setSelectionMode(QAbstractItemView::NoSelection);
     mBindingsList->setFocusPolicy(Qt::NoFocus);
-    // Room for a few lines beside the keys; more scroll.
+    // Room for a few lines beside the keys; more scroll down, never sideways:
+    // a long name is shortened in its middle, whole in its tool tip.
     mBindingsList->setMaximumHeight(mBindingsList->fontMetrics().height() * 6);
+    mBindingsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mBindingsList->setTextElideMode(Qt::ElideMiddle);
+    mBindingsList->setResizeMode(QListView::Adjust);
 
     auto* grid = new QGridLayout(group);
     grid->addWidget(mKeysTargetLabel, 0, 0, 1, 7);

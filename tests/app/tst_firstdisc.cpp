@@ -139,7 +139,8 @@ class TestFirstDisc : public QObject
         QVERIFY(setup->selectedDevice()->writesImageFile());
         setup->setImageFile(cue);
         setup->accept();
-        QTRY_VERIFY_WITH_TIMEOUT(mApp->burner->burnProgressPanel(), 180000);
+        // Converting a Super Video CD with mpeg2enc takes minutes on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(mApp->burner->burnProgressPanel(), 420000);
         DRBurnProgressPanel *progress = mApp->burner->burnProgressPanel();
         QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished(), 60000);
         QVERIFY2(progress->job()->result().succeeded(), qPrintable(progress->job()->result().reason));

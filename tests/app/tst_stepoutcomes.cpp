@@ -124,7 +124,7 @@ private slots:
         QVERIFY(mApp->buildMPEG->isConverting());
         QTRY_VERIFY_WITH_TIMEOUT(!mApp->buildMPEG->isConverting(), 120000);
         QCOMPARE(convertedMovies(mProject->folder()), 2);
-        QVERIFY2(QRegularExpression(QStringLiteral("^2 movies converted in \\d+ s$")).match(line()->text()).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^2 movies converted in (\\d+ min )?\\d+ s$")).match(line()->text()).hasMatch(),
             qPrintable(line()->text()));
 
         mApp->window->mBuildImageAction->trigger();
