@@ -3,13 +3,10 @@
 // dropped from the page cache (read from the disk) and once from the cache.
 // Usage: bench_producer [folder for the 700 MB of image files]
 
-#include "VCDBurner/VCDBurner.h"
-
-#include "common/RawSectors.h"
+#include "BenchVideoCdImage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -18,56 +15,10 @@
 
 namespace {
 
-constexpr qint64 kMegabyte = 1000 * 1000;
+using BenchVideoCdImage::Image;
+using BenchVideoCdImage::kMegabyte;
+
 constexpr qint64 kImageBytes = 700 * kMegabyte;
-
-struct Image
-{
-    QString toc;
-    QStringList files;
-};
-
-// Track 1 as vcdxbuild writes it, then two movie tracks with 150-block
-// pregap files, 700 MB in all.
-Image writeImage(const QString &folder)
-{
-    const qint64 firstTrackBlocks = 300;
-    const qint64 preGapBlocks = 150;
-    const qint64 movieBlocks = (kImageBytes / VCDBurner::kBlockSize - firstTrackBlocks) / 2 - preGapBlocks;
-    const QList<QList<QPair<QString, qint64>>> tracks {
-        { { QStringLiteral("Kestrin_01.img"), firstTrackBlocks } },
-        { { QStringLiteral("Kestrin_02_pregap.img"), preGapBlocks },
-            { QStringLiteral("Kestrin_02.img"), movieBlocks } },
-        { { QStringLiteral("Kestrin_03_pregap.img"), preGapBlocks },
-            { QStringLiteral("Kestrin_03.img"), movieBlocks } },
-    };
-    Image image { folder + QStringLiteral("/Kestrin.toc"), {} };
-    QByteArray toc = "CD_ROM_XA\n";
-    for (const auto &track : tracks) {
-        toc += "TRACK MODE2_RAW\n";
-        for (const auto &[name, blocks] : track) {
-            const QString path = folder + QLatin1Char('/') + name;
-            if (!RawSectors::write(path, blocks, int(image.files.size())))
-                return {};
-            image.files.append(path);
-            toc += "DATAFILE \"" + path.toUtf8() + "\"\n";
-        }
-    }
-    RawSectors::writeBytes(image.toc, toc);
-    return image;
-}
-
-void dropFromPageCache(const QStringList &files)
-{
-    for (const QString &path : files) {
-        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        if (descriptor >= 0) {
-            fdatasync(descriptor);
-            posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-            ::close(descriptor);
-        }
-    }
-}
 
 // Writes every pregap and data byte of `part` to `sink`; answers the bytes.
 qint64 servePart(VCDBurner &burner, DRTrack *track, bool preGap, QByteArray &buffer, int sink)
@@ -149,16 +100,16 @@ int main(int argc, char **argv)
     const auto scratch = arguments.size() > 1
         ? std::make_unique<QTemporaryDir>(arguments.at(1) + QStringLiteral("/bench_producer-XXXXXX"))
         : std::make_unique<QTemporaryDir>();
-    const Image image = writeImage(scratch->path());
+    const Image image = BenchVideoCdImage::write(scratch->path(), kImageBytes / VCDBurner::kBlockSize);
     if (image.files.isEmpty()) {
         std::fprintf(stderr, "could not write the image files in %s\n", qPrintable(scratch->path()));
         return 1;
     }
     for (qint64 blocksAtOnce : { 32, 256 }) {
-        dropFromPageCache(image.files);
+        BenchVideoCdImage::dropFromPageCache(image.files);
         report("producer, disk", image, blocksAtOnce, serveLayout);
         report("producer, page cache", image, blocksAtOnce, serveLayout);
-        dropFromPageCache(image.files);
+        BenchVideoCdImage::dropFromPageCache(image.files);
         report("read(2), disk", image, blocksAtOnce, readPlainly);
         report("read(2), page cache", image, blocksAtOnce, readPlainly);
     }

@@ -26,24 +26,35 @@ std::shared_ptr<DRDevice> recorderAt(const QString &deviceNode)
 
 }
 
-std::shared_ptr<DRBurn> BurnTarget::burnFor(const QString &recorder, QString *error)
+std::optional<BurnTarget::Named> BurnTarget::named(const QString &argument, QString *error)
 {
-    if (recorder.startsWith(QLatin1String(kImagePrefix))) {
-        const QString file = recorder.mid(qsizetype(qstrlen(kImagePrefix)));
+    if (argument.startsWith(QLatin1String(kImagePrefix))) {
+        const QString file = argument.mid(qsizetype(qstrlen(kImagePrefix)));
         if (file.isEmpty()) {
             *error = tr("Name the disc image file after \"%1\".").arg(QLatin1String(kImagePrefix));
-            return nullptr;
+            return std::nullopt;
         }
+        return Named { true, QFileInfo(file).absoluteFilePath() };
+    }
+    if (!CdrdaoDevice::isDeviceNode(argument)) {
+        *error = tr("\"%1\" is neither a recorder's device node (/dev/sr0) nor %2FILE.")
+                     .arg(argument, QLatin1String(kImagePrefix));
+        return std::nullopt;
+    }
+    return Named { false, QDir::cleanPath(argument) };
+}
+
+std::shared_ptr<DRBurn> BurnTarget::burnFor(const QString &recorder, QString *error)
+{
+    const std::optional<Named> target = named(recorder, error);
+    if (!target)
+        return nullptr;
+    if (target->imageFile) {
         auto burn = std::make_shared<DRBurn>(DRDevice::discImageFileDevice());
-        burn->setImageFile(QFileInfo(file).absoluteFilePath());
+        burn->setImageFile(target->path);
         return burn;
     }
-    if (!CdrdaoDevice::isDeviceNode(recorder)) {
-        *error = tr("\"%1\" is neither a recorder's device node (/dev/sr0) nor %2FILE.")
-                     .arg(recorder, QLatin1String(kImagePrefix));
-        return nullptr;
-    }
-    auto burn = std::make_shared<DRBurn>(recorderAt(QDir::cleanPath(recorder)));
+    auto burn = std::make_shared<DRBurn>(recorderAt(target->path));
     burn->applyStoredOptions();
     return burn;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class DRBurn;
 
@@ -13,6 +14,16 @@ class BurnTarget
 {
 public:
     static constexpr const char *kImagePrefix = "image:";
+
+    // What the argument names: an image file (its absolute path) or a
+    // recorder's device node (cleaned); nothing, with the reason, when it
+    // is neither.
+    struct Named
+    {
+        bool imageFile = false;
+        QString path;
+    };
+    static std::optional<Named> named(const QString &argument, QString *error);
 
     // The burn, or nothing with the reason in `error`. A device node that
     // the recorder scan did not find is still tried: cdrdao will say what

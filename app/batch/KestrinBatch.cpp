@@ -7,6 +7,7 @@
 #include "burning/BurnEngine.h"
 #include "burning/BurnJob.h"
 #include "burning/BurnTarget.h"
+#include "burning/DiscVerification.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionSettings.h"
 #include "media/MovieExtensions.h"
@@ -14,6 +15,7 @@
 #include "media/TreeFile.h"
 #include "movtoy4m/VideoSettings.h"
 #include "platform/discrecording/DRBurn.h"
+#include "platform/discrecording/VerifySession.h"
 #include "platform/PathNames.h"
 #include "settings/ProjectFolder.h"
 #include "settings/SettingKeys.h"
@@ -380,16 +382,17 @@ bool KestrinBatch::buildImage()
     return false;
 }
 
-void KestrinBatch::followBurn(BurnJob &job)
+// A step that cannot say how far it is shows its text alone.
+void KestrinBatch::followStep(Job &job, const QString &step)
 {
-    connect(&job, &Job::progressChanged, this, [this, percent = 0](const JobProgress &progress) mutable {
+    connect(&job, &Job::progressChanged, this, [this, step, percent = 0](const JobProgress &progress) mutable {
         if (progress.indeterminate) {
-            mProgress.change(tr("burn: %1").arg(progress.text));
+            mProgress.change(tr("%1: %2").arg(step, progress.text));
         } else {
             percent = progress.wholePercent();
-            mProgress.change(tr("burn: %1 %2%").arg(progress.text).arg(percent));
+            mProgress.change(tr("%1: %2 %3%").arg(step, progress.text).arg(percent));
         }
-        mProgress.status(tr("burn"), progress.text, percent);
+        mProgress.status(step, progress.text, percent);
     });
 }
 
@@ -411,7 +414,7 @@ bool KestrinBatch::burn(const QString &recorder)
     mPreferences.prefsLoad();
     BurnJob job(folder, target, mPreferences.prefsIntForKey(SettingKeys::prefsCdrdaoStored) != 0);
     say(tr("burn: %1 with %2").arg(job.recorderName(), BurnEngineChoice::name(job.engine())));
-    followBurn(job);
+    followStep(job, tr("burn"));
     mStopCurrentStep = [&job] { job.stop(); };
     mBurning = true;
     const JobResult result = job.run();
@@ -419,6 +422,7 @@ bool KestrinBatch::burn(const QString &recorder)
     mStopCurrentStep = nullptr;
     mProgress.endStep();
     if (result.succeeded()) {
+        mLastBurn = target;
         say(tr("burn: done, %1").arg(result.reason));
         return true;
     }
@@ -426,5 +430,56 @@ bool KestrinBatch::burn(const QString &recorder)
         warn(tr("burn: stopped: %1").arg(result.reason));
     else
         warn(tr("burn failed: %1").arg(result.reason));
+    return false;
+}
+
+bool KestrinBatch::verifyBurn()
+{
+    if (!mLastBurn)
+        return false;
+    if (mLastBurn->isTest()) {
+        say(tr("verify: nothing to verify, a test burn writes nothing to the disc"));
+        return true;
+    }
+    QString error;
+    const std::unique_ptr<VerifySession> session
+        = DiscVerification::sessionAfter(*mLastBurn, mSettings.projectFolder(), &error);
+    if (!session) {
+        warn(tr("verify failed: %1").arg(error));
+        return false;
+    }
+    return runVerification(*session);
+}
+
+bool KestrinBatch::verify(const QString &source)
+{
+    QString error;
+    const QString disc = DiscVerification::sourceNamed(source, &error);
+    const DiscVerification::Reference reference
+        = disc.isEmpty() ? DiscVerification::Reference() : DiscVerification::forProject(mSettings.projectFolder());
+    if (!reference.layout) {
+        warn(tr("verify failed: %1").arg(disc.isEmpty() ? error : reference.refusal));
+        return false;
+    }
+    VerifySession session(disc, *reference.layout);
+    return runVerification(session);
+}
+
+bool KestrinBatch::runVerification(VerifySession &session)
+{
+    say(tr("verify: %1 against the project's disc image").arg(session.source()));
+    followStep(session, tr("verify"));
+    mStopCurrentStep = [&session] { session.stop(); };
+    const JobResult result = session.runWithEvents();
+    mStopCurrentStep = nullptr;
+    mProgress.endStep();
+    if (result.succeeded()) {
+        say(tr("verify: %1").arg(result.reason));
+        return true;
+    }
+    if (result.stopped())
+        warn(tr("verify: stopped: %1").arg(result.reason));
+    else
+        warn(tr("verify failed: %1").arg(result.reason));
     return false;
 }

@@ -12,19 +12,23 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BurnJob;
 class ConversionDecision;
 class ConversionJob;
 class ImageJob;
+class DRBurn;
+class Job;
 class TreeNode;
+class VerifySession;
 
 // kestrin-batch's work: opens a project folder as the window does (tree,
 // settings, menus, defaults where files are missing) or makes a new one from
 // movies and folders as New and a drop do, then converts, builds
-// the image and burns it with the same jobs as the window's commands,
-// telling how it goes through BatchProgress.
+// the image, burns it and verifies the disc with the same jobs as the
+// window's commands, telling how it goes through BatchProgress.
 class KestrinBatch : public QObject
 {
     Q_OBJECT
@@ -60,6 +64,12 @@ public:
     bool buildImage();
     // Burns the image with the recorder named as BurnTarget takes it.
     bool burn(const QString &recorder);
+    // Reads back the disc the last burn wrote and compares it with the
+    // project's image; a test burn, which writes nothing, is not verified.
+    bool verifyBurn();
+    // Compares the disc in a recorder, or an image file ("image:FILE"),
+    // with the project's image.
+    bool verify(const QString &source);
 
     // Stop: the running step ends cleanly and no further step starts.
     void stop();
@@ -82,7 +92,8 @@ private:
     void followConversion(ConversionJob &job, int movies);
     bool sayNothingToConvert(const ConversionDecision &decision);
     void followImage(ImageJob &job);
-    void followBurn(BurnJob &job);
+    void followStep(Job &job, const QString &step);
+    bool runVerification(VerifySession &session);
 
     BatchProgress mProgress;
     SettingsModel mSettings;
@@ -93,4 +104,5 @@ private:
     std::function<void()> mStopCurrentStep;
     bool mStopRequested = false;
     bool mBurning = false;
+    std::shared_ptr<DRBurn> mLastBurn; // the burn that wrote the disc, for its verification
 };

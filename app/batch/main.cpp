@@ -24,6 +24,10 @@ struct Options
         text("After the image, burn it with RECORDER: a recorder's device node (/dev/sr0), or image:FILE for a BIN "
              "file FILE and its CUE sheet."),
         QStringLiteral("RECORDER") };
+    QCommandLineOption verify { QStringLiteral("verify"),
+        text("Read the disc back and compare every sector with the project's disc image. With --burn: the disc "
+             "just written. Without it, verify only: name the disc first, a recorder's device node (/dev/sr0) or "
+             "image:FILE for an image file (a .cue, or an ISO 9660 image), then the project folder.") };
     QCommandLineOption newProject { QStringLiteral("new"),
         text("Make FOLDER a new project (it must not exist, or be empty) from the movies and folders given, each "
              "folder searched for movies and added as a group, as a drop on the window's tree does."),
@@ -47,7 +51,7 @@ struct Options
 
     QList<QCommandLineOption> all() const
     {
-        return { convert, image, burn, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder, subtitles,
+        return { convert, image, burn, verify, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder, subtitles,
             quiet };
     }
 };
@@ -93,6 +97,11 @@ QString argumentNotUtf8(int argc, char *argv[])
     return {};
 }
 
+bool verifiesOnly(const QCommandLineParser &parser, const Options &options)
+{
+    return parser.isSet(options.verify) && !parser.isSet(options.burn);
+}
+
 // What does not fit together, or empty.
 QString usageMistake(const QCommandLineParser &parser, const Options &options)
 {
@@ -105,6 +114,14 @@ QString usageMistake(const QCommandLineParser &parser, const Options &options)
     if (parser.isSet(options.encoder) && parser.value(options.encoder) != QLatin1String("mpeg2enc")
         && parser.value(options.encoder) != QLatin1String("ffmpeg"))
         return text("--encoder takes mpeg2enc or ffmpeg.");
+    if (verifiesOnly(parser, options)) {
+        if (makesNew || parser.isSet(options.convert) || parser.isSet(options.image))
+            return text("--verify without --burn verifies a disc only: it goes with neither --new, --convert nor "
+                        "--image.");
+        if (parser.positionalArguments().size() != 2)
+            return text("--verify without --burn takes the disc (/dev/sr0 or image:FILE), then the project folder.");
+        return {};
+    }
     if (!makesNew && parser.positionalArguments().size() != 1)
         return text("Name one project folder.");
     if (makesNew && parser.positionalArguments().isEmpty() && !parser.isSet(options.newOnly))
@@ -127,7 +144,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         text("Converts a Kestrin project's movies and builds its disc image, as the Convert and Build Image "
-             "commands do, and burns it as Burn does. With neither --convert nor --image it does both. With --new "
+             "commands do, burns it as Burn does and verifies the disc as Verify Disc does. With neither --convert nor --image it does both. With --new "
              "it first makes the project from movies and folders, as New and a drop on the tree do; the settings "
              "left out come from Kestrin's preferences for a new project."));
     parser.addHelpOption();
@@ -136,7 +153,7 @@ int main(int argc, char *argv[])
     parser.addOptions(options.all());
     parser.addPositionalArgument(QStringLiteral("PROJECT_FOLDER"),
         text("The project folder; with --new, the movies and folders to put in the new project."),
-        QStringLiteral("PROJECT_FOLDER | --new FOLDER MOVIE_OR_FOLDER..."));
+        QStringLiteral("PROJECT_FOLDER | --new FOLDER MOVIE_OR_FOLDER... | --verify DISC PROJECT_FOLDER"));
     parser.process(app);
     bool conflict = false;
     const KestrinBatch::NewProjectChoices choices = newProjectChoices(parser, options, &conflict);
@@ -177,6 +194,16 @@ int main(int argc, char *argv[])
         }
     });
 
+    if (verifiesOnly(parser, options)) {
+        const QStringList arguments = parser.positionalArguments();
+        const KestrinBatch::ExitCode opened = batch.openProject(arguments.at(1));
+        if (opened != KestrinBatch::Succeeded)
+            return opened;
+        const bool verified = batch.verify(arguments.at(0));
+        if (interrupted || batch.stopRequested())
+            return KestrinBatch::Stopped;
+        return verified ? KestrinBatch::Succeeded : KestrinBatch::StepFailed;
+    }
     if (parser.isSet(options.newProject)) {
         if (!batch.newProject(parser.value(options.newProject), choices, parser.positionalArguments()))
             return KestrinBatch::UsageError;
@@ -194,6 +221,8 @@ int main(int argc, char *argv[])
         succeeded = batch.buildImage();
     if (succeeded && parser.isSet(options.burn) && !interrupted)
         succeeded = batch.burn(parser.value(options.burn));
+    if (succeeded && parser.isSet(options.burn) && parser.isSet(options.verify) && !interrupted)
+        succeeded = batch.verifyBurn();
     if (interrupted || batch.stopRequested())
         return KestrinBatch::Stopped;
     return succeeded ? KestrinBatch::Succeeded : KestrinBatch::StepFailed;
