@@ -7,6 +7,7 @@
 #include "authoring/KestrinMenu.h"
 #include "authoring/ui/ImageController.h"
 #include "authoring/ui/KestrinMenuController.h"
+#include "burning/ui/DiscVerifier.h"
 #include "burning/ui/KestrinBurner.h"
 #include "burning/ui/eraser.h"
 #include "conversion/ui/BuildMPEG.h"
@@ -34,6 +35,7 @@ KestrinApp::KestrinApp()
     , menuController(std::make_unique<KestrinMenuController>(menus.get(), window->mMenuPanel, settings.get()))
     , image(std::make_unique<ImageController>(window.get(), mediaTree.get(), settings.get()))
     , burner(std::make_unique<KestrinBurner>(window.get(), window->mCurrentProjectField, preferences.get()))
+    , verifier(std::make_unique<DiscVerifier>(window.get(), window->mCurrentProjectField))
     , discEraser(std::make_unique<eraser>(window.get()))
     , buildMPEG(std::make_unique<BuildMPEG>(window.get(), settings.get(), mediaTree.get()))
     , dataDisc(std::make_unique<DataDiscController>(window.get(), controller->dataSource(), preferences.get()))
@@ -54,6 +56,8 @@ KestrinApp::KestrinApp()
         controller->settingChanges(), &SettingChanges::menusNeedSetup, menuTab, &KestrinMenuController::setupMenus);
     QObject::connect(window->mBuildImageAction, &QAction::triggered, image.get(), &ImageController::startImage);
     QObject::connect(window->mBurnAction, &QAction::triggered, burner.get(), &KestrinBurner::startBurn);
+    QObject::connect(window->mVerifyDiscAction, &QAction::triggered, verifier.get(), &DiscVerifier::startVerify);
+    QObject::connect(burner.get(), &KestrinBurner::verifyRequested, verifier.get(), &DiscVerifier::verifyAfter);
     QObject::connect(window->mEraseAction, &QAction::triggered, discEraser.get(), &eraser::eraseCD);
     QObject::connect(window->mEjectDiscAction, &QAction::triggered, burner.get(), &KestrinBurner::ejectCD);
     QObject::connect(window->mConvertAction, &QAction::triggered, buildMPEG.get(), &BuildMPEG::startBuild);
@@ -116,6 +120,7 @@ KestrinApp::~KestrinApp()
     buildMPEG.reset();
     image.reset();
     discEraser.reset();
+    verifier.reset();
     burner.reset();
     menuController.reset();
     controller.reset();

@@ -4,6 +4,7 @@
 
 class BuildMPEG;
 class DataDiscController;
+class DiscVerifier;
 class EditHistory;
 class ImageController;
 class KestrinBurner;
@@ -35,6 +36,7 @@ public:
     std::unique_ptr<KestrinMenuController> menuController;
     std::unique_ptr<ImageController> image;
     std::unique_ptr<KestrinBurner> burner;
+    std::unique_ptr<DiscVerifier> verifier;
     std::unique_ptr<eraser> discEraser;
     std::unique_ptr<BuildMPEG> buildMPEG;
     std::unique_ptr<DataDiscController> dataDisc;

@@ -227,6 +227,9 @@ void MainWindow::makeMenus()
     mBurnDataDiscAction = mDiscMenu->addAction(tr("Burn &Data Disc…"));
     mBurnDataDiscAction->setObjectName(QStringLiteral("mBurnDataDiscAction"));
     mBurnDataDiscAction->setToolTip(tr("Write the media files themselves to a data disc, a folder for every group"));
+    mVerifyDiscAction = mDiscMenu->addAction(tr("&Verify Disc…"));
+    mVerifyDiscAction->setObjectName(QStringLiteral("mVerifyDiscAction"));
+    mVerifyDiscAction->setToolTip(tr("Read a burned disc, or an image file, back and compare it with the disc image"));
     mConvertImageBurnAction = mDiscMenu->addAction(tr("Convert, Build Image and Burn…"));
     mConvertImageBurnAction->setObjectName(QStringLiteral("mConvertImageBurnAction"));
     mConvertImageBurnAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));

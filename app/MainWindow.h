@@ -63,6 +63,7 @@ public:
     QAction *mToggleSettingsAction;
     QAction *mBurnAction;
     QAction *mBurnDataDiscAction;
+    QAction *mVerifyDiscAction;
     QAction *mEraseAction;
     QAction *mEjectDiscAction;
     QAction *mConvertAction;

@@ -138,10 +138,18 @@ void KestrinBurner::stopWriting()
 void KestrinBurner::burnProgressPanelDidFinish(DRBurnProgressPanel *panel)
 {
     const JobResult result = panel->job()->result();
+    const std::shared_ptr<DRBurn> burn = mJob->burnObject();
     // The panel's burn holds the layout's tracks, and they their reader.
     panel->deleteLater();
     mJob.reset();
     emit burnFinished(result);
+    requestVerification(result, burn);
+}
+
+void KestrinBurner::requestVerification(const JobResult &result, const std::shared_ptr<DRBurn> &burn)
+{
+    if (result.succeeded() && burn->verifiesAfterWriting() && !burn->isTest())
+        emit verifyRequested(burn);
 }
 
 // Also the road of a burn that neither engine can make: the job ends at once
@@ -187,10 +195,12 @@ void KestrinBurner::burnDone(const JobResult &result)
     if (mBurnProgressSheet)
         mBurnProgressSheet->done(1);
     // Its finished() is what brought us here.
-    const bool test = mJob->burnObject()->isTest();
+    const std::shared_ptr<DRBurn> burn = mJob->burnObject();
+    const bool test = burn->isTest();
     mJob.release()->deleteLater();
     setWritingEnded();
     emit burnFinished(result);
+    requestVerification(result, burn);
     if (result.succeeded() && test) {
         QMessageBox *sheet
             = MessageSheet::make(mVCDWindow, QStringLiteral("mBurnTestedSheet"), tr("The test burn went well."),

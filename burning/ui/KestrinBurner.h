@@ -26,7 +26,8 @@ class QWidget;
 // image and asks for the recorder in the burn setup. A burn through the
 // disc-recording layer runs in the layer's own progress sheet, which shows
 // how it ended; a cdrdao burn runs as a BurnJob under the burn sheet, and its
-// failure sheet gives cdrdao's last word. The convert-image-burn chain hands
+// failure sheet gives cdrdao's last word. A burn that ended well asks for
+// its disc to be verified when its setup said so. The convert-image-burn chain hands
 // its kept burn setup to burnTheCD once the image is built. Also ejects the
 // discs of every recorder.
 class KestrinBurner : public QObject, public DRBurnProgressPanelDelegate
@@ -82,6 +83,9 @@ public:
 signals:
     // Every burn's end, failed and stopped ones included.
     void burnFinished(const JobResult &result);
+    // A burn set to verify after writing wrote its disc: it is to be read
+    // back. Not after a test burn, which writes nothing.
+    void verifyRequested(const std::shared_ptr<DRBurn> &burn);
     // The writing has ended, however, whether or not its sheet is still up.
     void writingEnded();
     void ejectFinished();
@@ -98,6 +102,7 @@ private:
     void ejectDidEnd(const QStringList &failures);
     void setBurnProgress(const JobProgress &progress);
     void burnDone(const JobResult &result);
+    void requestVerification(const JobResult &result, const std::shared_ptr<DRBurn> &burn);
     void setWritingEnded();
     QString currentProjectFolder();
 

@@ -21,6 +21,10 @@ inline const QString DRBurnRequestedSpeedKey = QStringLiteral("DRBurnRequestedSp
 inline constexpr int DRDeviceBurnSpeedMax = 0;
 // True: a test burn, with the laser off; nothing is written to the disc.
 inline const QString DRBurnTestingKey = QStringLiteral("DRBurnTestingKey");
+// True: the disc is read back and compared with what was written once the
+// burn has ended well (Kestrin's own check; the layer's DRBurnVerifyDiscKey
+// stays off).
+inline const QString DRBurnVerifyAfterWritingKey = QStringLiteral("DRBurnVerifyAfterWritingKey");
 // What the recorder does with the disc when the burn ends.
 inline const QString DRBurnCompletionActionKey = QStringLiteral("DRBurnCompletionActionKey");
 inline const QString DRBurnCompletionActionEject = QStringLiteral("DRBurnCompletionActionEject");
@@ -28,11 +32,13 @@ inline const QString DRBurnCompletionActionMount = QStringLiteral("DRBurnComplet
 
 // The user's defaults keys under which the burn setup keeps its choices:
 // whether burns leave the disc appendable, the write speed (kB/s, 0 for the
-// maximum), test burns, and ejecting the disc when done.
+// maximum), test burns, ejecting the disc when done, and verifying it after
+// writing.
 inline const QString DRBurnOptionsAppendable = QStringLiteral("DRBurnOptionsAppendable");
 inline const QString DRBurnOptionsSpeed = QStringLiteral("DRBurnOptionsSpeed");
 inline const QString DRBurnOptionsTest = QStringLiteral("DRBurnOptionsTest");
 inline const QString DRBurnOptionsEject = QStringLiteral("DRBurnOptionsEject");
+inline const QString DRBurnOptionsVerify = QStringLiteral("DRBurnOptionsVerify");
 
 // One burn as set up by the user: the recorder and the burn's properties.
 // Made by the burn setup panel (or directly by a batch command or a test)
@@ -60,6 +66,9 @@ public:
 
     bool isTest() const { return mProperties.value(DRBurnTestingKey).toBool(); }
     void setTest(bool test) { mProperties.insert(DRBurnTestingKey, test); }
+
+    bool verifiesAfterWriting() const { return mProperties.value(DRBurnVerifyAfterWritingKey).toBool(); }
+    void setVerifiesAfterWriting(bool verify) { mProperties.insert(DRBurnVerifyAfterWritingKey, verify); }
 
     bool ejectsWhenDone() const { return mProperties.value(DRBurnCompletionActionKey) == DRBurnCompletionActionEject; }
     void setEjectWhenDone(bool eject)

@@ -2,21 +2,15 @@
 
 #include "platform/discrecording/DRBurn.h"
 #include "platform/discrecording/DRDevice.h"
-#include "platform/plist/RememberedFolders.h"
 #include "platform/plist/UserDefaults.h"
+#include "platform/discrecording/ui/ImageFileRow.h"
 #include "platform/ui/ThemedTextColour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QThread>
 
 #include <cmath>
@@ -37,21 +31,16 @@ DRBurnSetupPanel::DRBurnSetupPanel(QWidget *parent)
     , mSpeedBox(new QComboBox(this))
     , mTestBox(new QCheckBox(tr("&Test burn: check that it works, write nothing"), this))
     , mEjectBox(new QCheckBox(tr("E&ject the disc when done"), this))
+    , mVerifyBox(new QCheckBox(tr("&Verify the disc after writing"), this))
     , mWarningLabel(new QLabel(this))
-    , mImageFileRow(new QWidget(this))
-    , mImageFileEdit(new QLineEdit(mImageFileRow))
+    , mImageFileRow(new ImageFileRow(
+          QFileDialog::AcceptSave, { tr("Disc images (*.bin *.cue *.iso)"), tr("All files (*)") }, this))
 {
     setObjectName(QStringLiteral("mBurnSetupPanel"));
-    auto *row = new QHBoxLayout(mImageFileRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *choose = new QPushButton(tr("Choose…"), mImageFileRow);
-    row->addWidget(mImageFileEdit);
-    row->addWidget(choose);
-    mImageFileEdit->setPlaceholderText(tr("File for the disc image"));
-    // Room for a path a person can read.
-    mImageFileEdit->setMinimumWidth(300);
     mSpeedBox->setToolTip(tr("How fast the recorder writes; a slower speed can help with cheap discs"));
     mTestBox->setToolTip(tr("The recorder goes through the whole burn with its laser off: the disc stays blank"));
+    mVerifyBox->setToolTip(tr("Read every sector back and compare it with the image; takes about as long as the "
+                              "burn"));
     mWarningLabel->setObjectName(QStringLiteral("mWarningLabel"));
     mWarningLabel->setWordWrap(true);
     mWarningLabel->hide();
@@ -61,16 +50,15 @@ DRBurnSetupPanel::DRBurnSetupPanel(QWidget *parent)
     form()->addRow(QString(), mTestBox);
     form()->addRow(QString(), mEjectBox);
     form()->addRow(QString(), mAppendableBox);
-    // Alt+I reaches the file's name, not the row around it.
-    mImageFileRow->setFocusProxy(mImageFileEdit);
+    form()->addRow(QString(), mVerifyBox);
     form()->addRow(tr("&Image file:"), mImageFileRow);
     mAppendableBox->setChecked(DRBurn::storedAppendableOption());
     mTestBox->setChecked(UserDefaults::value(DRBurnOptionsTest).toBool());
     mEjectBox->setChecked(UserDefaults::value(DRBurnOptionsEject).toBool());
+    mVerifyBox->setChecked(UserDefaults::value(DRBurnOptionsVerify).toBool());
     setSpeeds({});
 
-    connect(choose, &QPushButton::clicked, this, &DRBurnSetupPanel::chooseImageFile);
-    connect(mImageFileEdit, &QLineEdit::textChanged, this, &DRBurnSetupPanel::deviceChanged);
+    connect(mImageFileRow, &ImageFileRow::fileChanged, this, &DRBurnSetupPanel::deviceChanged);
     deviceChanged();
 }
 
@@ -110,14 +98,19 @@ QString DRBurnSetupPanel::warning() const
     return mWarningLabel->text();
 }
 
+void DRBurnSetupPanel::setSuggestedName(const QString &name)
+{
+    mImageFileRow->setSuggestedName(name);
+}
+
 QString DRBurnSetupPanel::imageFile() const
 {
-    return mImageFileEdit->text().trimmed();
+    return mImageFileRow->file();
 }
 
 void DRBurnSetupPanel::setImageFile(const QString &path)
 {
-    mImageFileEdit->setText(path);
+    mImageFileRow->setFile(path);
 }
 
 // The remembered speed is chosen again when the recorder offers it, else the
@@ -154,6 +147,7 @@ std::shared_ptr<DRBurn> DRBurnSetupPanel::burnObject() const
 {
     auto burn = std::make_shared<DRBurn>(selectedDevice());
     burn->setAppendable(mAppendableBox->isEnabled() && mAppendableBox->isChecked());
+    burn->setVerifiesAfterWriting(mVerifyBox->isChecked());
     if (selectedDevice() && selectedDevice()->writesImageFile()) {
         burn->setImageFile(imageFile());
         return burn;
@@ -170,6 +164,7 @@ void DRBurnSetupPanel::accept()
 {
     if (mAppendableRefusal.isEmpty())
         DRBurn::storeAppendableOption(mAppendableBox->isChecked());
+    UserDefaults::setValue(DRBurnOptionsVerify, mVerifyBox->isChecked());
     if (mSpeedBox->isEnabled()) {
         UserDefaults::setValues({ { DRBurnOptionsSpeed, chosenSpeed() }, { DRBurnOptionsTest, mTestBox->isChecked() },
             { DRBurnOptionsEject, mEjectBox->isChecked() } });
@@ -220,27 +215,4 @@ void DRBurnSetupPanel::readSpeeds()
     });
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
     reader->start();
-}
-
-void DRBurnSetupPanel::chooseImageFile()
-{
-    const QString dialogName = QStringLiteral("images");
-    const QString chosen = imageFile();
-    auto *dialog = new QFileDialog(this, tr("Disc Image File"));
-    dialog->setObjectName(QStringLiteral("mImageFileChooser"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    if (chosen.isEmpty()) {
-        dialog->setDirectory(RememberedFolders::folder(dialogName, QDir::homePath()));
-        dialog->selectFile((mSuggestedName.isEmpty() ? tr("Disc") : mSuggestedName) + QStringLiteral(".bin"));
-    } else {
-        dialog->setDirectory(QFileInfo(chosen).absolutePath());
-        dialog->selectFile(QFileInfo(chosen).fileName());
-    }
-    dialog->setNameFilters({ tr("Disc images (*.bin *.cue *.iso)"), tr("All files (*)") });
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this, dialogName](const QString &file) {
-        RememberedFolders::remember(dialogName, QFileInfo(file).absolutePath());
-        setImageFile(file);
-    });
-    dialog->open();
 }

@@ -3,16 +3,16 @@
 #include "platform/discrecording/ui/DRSetupPanel.h"
 
 class DRBurn;
+class ImageFileRow;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QWidget;
 
 // The burn setup sheet: the recorder, its write speed (the recorder's own
 // list, read on a worker thread, and "Maximum"), a test burn, ejecting the
-// disc when done, whether the disc stays appendable, and, for the "Disc
-// Image File" recorder, the file to write. The choices are remembered in the
+// disc when done, whether the disc stays appendable, verifying it after
+// writing, and, for the "Disc Image File" recorder, the file to write. The choices are remembered in the
 // user's defaults (DRBurnOptions…). burnObject() carries the confirmed ones.
 class DRBurnSetupPanel : public DRSetupPanel
 {
@@ -44,7 +44,7 @@ public:
 
     // The name the image file chooser offers ("Summer" gives Summer.bin),
     // in the folder an image file was last chosen in.
-    void setSuggestedName(const QString &name) { mSuggestedName = name; }
+    void setSuggestedName(const QString &name);
 
     QString imageFile() const;
     void setImageFile(const QString &path);
@@ -64,6 +64,7 @@ public:
     QComboBox *mSpeedBox;
     QCheckBox *mTestBox;
     QCheckBox *mEjectBox;
+    QCheckBox *mVerifyBox;
 
 signals:
     // The chosen recorder's speeds are read and shown.
@@ -73,15 +74,12 @@ protected:
     void deviceChanged() override;
 
 private:
-    void chooseImageFile();
     void readSpeeds();
     int chosenSpeed() const;
     QString appendableToolTip() const;
 
     QLabel *mWarningLabel;
-    QString mSuggestedName;
-    QWidget *mImageFileRow;
-    QLineEdit *mImageFileEdit;
+    ImageFileRow *mImageFileRow;
     bool mCanSelectAppendable = true;
     QString mAppendableRefusal;
     int mSpeedQuery = 0;
