@@ -14,6 +14,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,6 +58,15 @@ inline Image write(const QString &folder, qint64 blocks)
     }
     RawSectors::writeBytes(image.toc, toc);
     return image;
+}
+
+// A scratch folder for the benchmark `name` in the folder its command line
+// names, or in the system's temporary folder.
+inline std::unique_ptr<QTemporaryDir> scratchFolder(const QStringList &arguments, const QString &name)
+{
+    return arguments.size() > 1
+        ? std::make_unique<QTemporaryDir>(arguments.at(1) + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"))
+        : std::make_unique<QTemporaryDir>();
 }
 
 inline void dropFromPageCache(const QStringList &files)

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -97,9 +96,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const auto scratch = arguments.size() > 1
-        ? std::make_unique<QTemporaryDir>(arguments.at(1) + QStringLiteral("/bench_producer-XXXXXX"))
-        : std::make_unique<QTemporaryDir>();
+    const auto scratch = BenchVideoCdImage::scratchFolder(arguments, QStringLiteral("bench_producer"));
     const Image image = BenchVideoCdImage::write(scratch->path(), kImageBytes / VCDBurner::kBlockSize);
     if (image.files.isEmpty()) {
         std::fprintf(stderr, "could not write the image files in %s\n", qPrintable(scratch->path()));

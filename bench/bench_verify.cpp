@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -68,9 +67,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const auto scratch = arguments.size() > 1
-        ? std::make_unique<QTemporaryDir>(arguments.at(1) + QStringLiteral("/bench_verify-XXXXXX"))
-        : std::make_unique<QTemporaryDir>();
+    const auto scratch = BenchVideoCdImage::scratchFolder(arguments, QStringLiteral("bench_verify"));
     const BenchVideoCdImage::Image image = BenchVideoCdImage::write(scratch->path(), kDiscBlocks);
     const QString bin = scratch->filePath(QStringLiteral("disc.bin"));
     if (image.files.isEmpty() || !writeDisc(scratch->path(), bin)) {

@@ -21,8 +21,8 @@ DiscVerification::Reference DiscVerification::forProject(const QString &projectF
     if (!refusal.isEmpty())
         return { std::nullopt, refusal };
     QString reason;
-    std::optional<DRLayout> layout
-        = VCDBurner::layoutForCDRDAOTOC(QDir(projectFolder).filePath(QString::fromLatin1(BurnJob::kTocFileName)), &reason);
+    std::optional<DRLayout> layout = VCDBurner::layoutForCDRDAOTOC(
+        QDir(projectFolder).filePath(QString::fromLatin1(BurnJob::kTocFileName)), &reason);
     if (!layout)
         return { std::nullopt, tr("The disc image cannot be read back for the comparison: %1").arg(reason) };
     return { std::move(layout), {} };

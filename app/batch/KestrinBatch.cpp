@@ -421,15 +421,22 @@ bool KestrinBatch::burn(const QString &recorder)
     mBurning = false;
     mStopCurrentStep = nullptr;
     mProgress.endStep();
+    if (!sayEnd(tr("burn"), result, tr("burn: done, %1").arg(result.reason)))
+        return false;
+    mLastBurn = target;
+    return true;
+}
+
+bool KestrinBatch::sayEnd(const QString &step, const JobResult &result, const QString &success)
+{
     if (result.succeeded()) {
-        mLastBurn = target;
-        say(tr("burn: done, %1").arg(result.reason));
+        say(success);
         return true;
     }
     if (result.stopped())
-        warn(tr("burn: stopped: %1").arg(result.reason));
+        warn(tr("%1: stopped: %2").arg(step, result.reason));
     else
-        warn(tr("burn failed: %1").arg(result.reason));
+        warn(tr("%1 failed: %2").arg(step, result.reason));
     return false;
 }
 
@@ -473,13 +480,5 @@ bool KestrinBatch::runVerification(VerifySession &session)
     const JobResult result = session.runWithEvents();
     mStopCurrentStep = nullptr;
     mProgress.endStep();
-    if (result.succeeded()) {
-        say(tr("verify: %1").arg(result.reason));
-        return true;
-    }
-    if (result.stopped())
-        warn(tr("verify: stopped: %1").arg(result.reason));
-    else
-        warn(tr("verify failed: %1").arg(result.reason));
-    return false;
+    return sayEnd(tr("verify"), result, tr("verify: %1").arg(result.reason));
 }

@@ -21,6 +21,7 @@ class ConversionJob;
 class ImageJob;
 class DRBurn;
 class Job;
+struct JobResult;
 class TreeNode;
 class VerifySession;
 
@@ -94,6 +95,8 @@ private:
     void followImage(ImageJob &job);
     void followStep(Job &job, const QString &step);
     bool runVerification(VerifySession &session);
+    // The end of a burn or a verification, told: `success`, or why not.
+    bool sayEnd(const QString &step, const JobResult &result, const QString &success);
 
     BatchProgress mProgress;
     SettingsModel mSettings;

@@ -66,18 +66,16 @@ QString DiscComparison::faultText() const
     const auto counted = [](uint64_t count, const char *one, const char *many) {
         return count == 1 ? tr(one) : tr(many).arg(number(count));
     };
-    const QString differ
-        = counted(mDifferent, "1 sector does not match.", "%1 sectors do not match.");
-    const QString unreadable
-        = counted(mUnreadable, "1 sector cannot be read.", "%1 sectors cannot be read.");
+    const QString differ = counted(mDifferent, "1 sector does not match.", "%1 sectors do not match.");
+    const QString unreadable = counted(mUnreadable, "1 sector cannot be read.", "%1 sectors cannot be read.");
     const QString where = tr("at %1 (sector %2, track %3)");
     const bool unreadableFirst
         = mFirstUnreadable && (!mFirstDifferent || mFirstUnreadable->address < mFirstDifferent->address);
     if (unreadableFirst) {
         const Place &place = *mFirstUnreadable;
-        const QString lead = tr("The disc cannot be read %1: %2")
-                                 .arg(where.arg(timeAt(place.address), number(place.address)).arg(place.track),
-                                     unreadable);
+        const QString lead
+            = tr("The disc cannot be read %1: %2")
+                  .arg(where.arg(timeAt(place.address), number(place.address)).arg(place.track), unreadable);
         return mDifferent > 0 ? lead + QLatin1Char(' ') + differ : lead;
     }
     const Place &place = *mFirstDifferent;

@@ -20,7 +20,7 @@ QString tr(const char *text)
 void silenceLibcdio()
 {
     static std::once_flag silenced;
-    std::call_once(silenced, [] { cdio_log_set_handler([](cdio_log_level_t, const char *) { }); });
+    std::call_once(silenced, [] { cdio_log_set_handler([](cdio_log_level_t, const char *) {}); });
 }
 
 DRTrack::Format formatOf(track_format_t format)

@@ -121,8 +121,8 @@ bool VerifySession::compareTrack(DiscReader &disc, size_t index, DiscComparison 
     mRead.resize(size_t(kBlocksPerRead) * DiscReader::bytesPerSector(track.format()));
     for (uint64_t done = 0; done < readable && !stopRequested();) {
         const uint32_t count = uint32_t(std::min<uint64_t>(kBlocksPerRead, readable - done));
-        if (!track.produce(TrackFeeder::Part::Data, mReference.data(), count * track.blockSize(),
-                done * track.blockSize(), error))
+        if (!track.produce(
+                TrackFeeder::Part::Data, mReference.data(), count * track.blockSize(), done * track.blockSize(), error))
             return false;
         compareSectors(disc, track, uint32_t(onDisc.start + done), count, comparison);
         done += count;

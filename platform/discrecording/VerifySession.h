@@ -54,8 +54,8 @@ private:
     QString whyAnotherDisc(const DiscReader &disc) const;
     uint64_t expectedSpan(size_t index) const;
     bool compareTrack(DiscReader &disc, size_t index, DiscComparison &comparison, QString *error);
-    void compareSectors(DiscReader &disc, TrackFeeder &track, uint32_t address, uint32_t count,
-        DiscComparison &comparison);
+    void compareSectors(
+        DiscReader &disc, TrackFeeder &track, uint32_t address, uint32_t count, DiscComparison &comparison);
     bool sectorMatches(const TrackFeeder &track, const char *reference, const char *read) const;
     void reportProgress(uint64_t count);
 

@@ -13,8 +13,8 @@ DRVerifySetupPanel *DRVerifySetupPanel::setupPanel()
 
 DRVerifySetupPanel::DRVerifySetupPanel(QWidget *parent)
     : DRSetupPanel(tr("Verify"), parent)
-    , mImageFileRow(new ImageFileRow(
-          QFileDialog::AcceptOpen, { tr("Disc images (*.cue *.iso)"), tr("All files (*)") }, this))
+    , mImageFileRow(
+          new ImageFileRow(QFileDialog::AcceptOpen, { tr("Disc images (*.cue *.iso)"), tr("All files (*)") }, this))
 {
     setObjectName(QStringLiteral("mVerifySetupPanel"));
     form()->addRow(tr("&Image file:"), mImageFileRow);
