@@ -8,6 +8,8 @@
 #include "platform/discrecording/DRDevice.h"
 #include "platform/discrecording/DRFolder.h"
 #include "platform/discrecording/DRTrack.h"
+#include "platform/discrecording/DiscJob.h"
+#include "platform/discrecording/VerifySession.h"
 #include "platform/OffThread.h"
 #include "platform/discrecording/ui/DRBurnSetupPanel.h"
 #include "platform/ui/MessageSheet.h"
@@ -64,8 +66,8 @@ bool DataDiscController::includeJoliet() const
 
 bool DataDiscController::isBusy() const
 {
-    return mWarningSheet || mErrorSheet || mSetupPanel || mAskingFreeSpace || mProgressPanel || mSavePanel
-        || mOpenPanel;
+    return mWarningSheet || mErrorSheet || mSetupPanel || mAskingFreeSpace || mProgressPanel || mVerifyPanel
+        || mSavePanel || mOpenPanel;
 }
 
 void DataDiscController::burnMP3CD()
@@ -119,7 +121,8 @@ void DataDiscController::handleNotFullSheet(int returnCode)
 void DataDiscController::burnMP3CD_1()
 {
     ignoreInserts(true);
-    mRootFolderName = DataDiscLayout::volumeName(QDateTime::currentDateTime());
+    mMadeAt = QDateTime::currentDateTime();
+    mRootFolderName = DataDiscLayout::volumeName(mMadeAt);
     mRootVFolder = DataDiscLayout::rootFolder(mMediaTree->treeData(), mRootFolderName);
     // Before the panel is made: it starts from the stored choice.
     if (includeJoliet())
@@ -165,17 +168,39 @@ void DataDiscController::burnIfItFits(const std::shared_ptr<DRBurn> &burn, const
             burn->setAppendable(false);
             mRootVFolder->setExplicitFilesystemMask(DRFSObject::Joliet);
         }
+        mBurn = burn;
         mProgressPanel = DRBurnProgressPanel::progressPanel();
         mProgressPanel->setDelegate(this);
         mProgressPanel->setVerboseProgressStatus(true);
-        mProgressPanel->beginProgressSheetForBurn(burn, DRTrack::trackForRootFolder(mRootVFolder), mMP3Window);
+        mProgressPanel->beginProgressSheetForBurn(
+            burn, DRTrack::trackForRootFolder(mRootVFolder, mMadeAt), mMP3Window);
     }
     ignoreInserts(false);
 }
 
 void DataDiscController::burnProgressPanelDidFinish(DRBurnProgressPanel *panel)
 {
+    const bool burned = panel->job()->result().succeeded();
     mProgressPanel = nullptr;
+    panel->deleteLater();
+    if (burned && mBurn->verifiesAfterWriting() && !mBurn->isTest())
+        verifyBurn();
+}
+
+// The producer of the burn is spent: the same tree and time make the same
+// file system again, to compare with.
+void DataDiscController::verifyBurn()
+{
+    const DRLayout layout { DRTrack::trackForRootFolder(mRootVFolder, mMadeAt) };
+    mVerifyPanel = DRVerifyProgressPanel::progressPanel();
+    mVerifyPanel->setDelegate(this);
+    mVerifyPanel->beginProgressSheetForVerify(
+        new VerifySession(VerifySession::sourceAfter(*mBurn, layout), layout), mMP3Window);
+}
+
+void DataDiscController::verifyProgressPanelDidFinish(DRVerifyProgressPanel *panel)
+{
+    mVerifyPanel = nullptr;
     panel->deleteLater();
 }
 

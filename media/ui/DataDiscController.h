@@ -3,6 +3,9 @@
 #include "media/DataDiscLayout.h"
 #include "platform/discrecording/DRMSF.h"
 #include "platform/discrecording/ui/DRBurnProgressPanel.h"
+#include "platform/discrecording/ui/DRVerifyProgressPanel.h"
+
+#include <QDateTime>
 
 #include <QObject>
 #include <QPointer>
@@ -24,8 +27,10 @@ class QWidget;
 // as a data disc (size warnings, burn setup, free-space test, the burn
 // progress sheet), and keeping the tree in a compilation file and reading it
 // back. Every question and message is a sheet on the window; inserted discs
-// are ignored while a burn is being set up.
-class DataDiscController : public QObject, public DRBurnProgressPanelDelegate
+// are ignored while a burn is being set up. A burn set to verify after
+// writing reads its disc back and compares it with the file system made
+// again from the same tree.
+class DataDiscController : public QObject, public DRBurnProgressPanelDelegate, public DRVerifyProgressPanelDelegate
 {
     Q_OBJECT
 
@@ -47,6 +52,7 @@ public:
     QMessageBox *errorSheet() const { return mErrorSheet; }
     DRBurnSetupPanel *setupPanel() const;
     DRBurnProgressPanel *progressPanel() const { return mProgressPanel; }
+    DRVerifyProgressPanel *verifyPanel() const { return mVerifyPanel; }
     QFileDialog *savePanel() const { return mSavePanel; }
     QFileDialog *openPanel() const { return mOpenPanel; }
 
@@ -55,6 +61,7 @@ public:
     QString rootFolderName() const { return mRootFolderName; }
 
     void burnProgressPanelDidFinish(DRBurnProgressPanel *panel) override;
+    void verifyProgressPanelDidFinish(DRVerifyProgressPanel *panel) override;
 
 private:
     void burnMP3CD_1();
@@ -62,6 +69,7 @@ private:
     void handleSetupSheet(std::shared_ptr<DRBurn> burn);
     void askFreeSpace(const std::shared_ptr<DRBurn> &burn);
     void burnIfItFits(const std::shared_ptr<DRBurn> &burn, const DRMSF &space);
+    void verifyBurn();
     void savePanelDidEnd(int returnCode);
     void openPanelDidEnd(int returnCode);
     void showSizeWarning(DataDiscLayout::SizeWarning warning, qint64 megabytes);
@@ -81,12 +89,15 @@ private:
     std::function<void(bool ignore)> mIgnoreInsert;
     std::shared_ptr<DRFolder> mRootVFolder;
     QString mRootFolderName;
+    QDateTime mMadeAt; // the file system's time, kept to make it again for the verification
+    std::shared_ptr<DRBurn> mBurn; // the latest burn
     qint64 mkBytesUsedValue = 0; // bytes of media files in the compilation
     QPointer<QMessageBox> mWarningSheet;
     QPointer<QMessageBox> mErrorSheet;
     QPointer<DRBurnSetupPanel> mSetupPanel;
     bool mAskingFreeSpace = false;
     QPointer<DRBurnProgressPanel> mProgressPanel;
+    QPointer<DRVerifyProgressPanel> mVerifyPanel;
     QPointer<QFileDialog> mSavePanel;
     QPointer<QFileDialog> mOpenPanel;
 };

@@ -39,9 +39,9 @@ uint64_t DRTrack::length() const
     return mProperties.value(DRTrackLengthKey).toULongLong();
 }
 
-std::shared_ptr<DRTrack> DRTrack::trackForRootFolder(std::shared_ptr<DRFolder> root)
+std::shared_ptr<DRTrack> DRTrack::trackForRootFolder(std::shared_ptr<DRFolder> root, const QDateTime &madeAt)
 {
-    auto track = std::make_shared<DRTrack>(std::make_shared<FolderTrackProducer>(std::move(root)));
+    auto track = std::make_shared<DRTrack>(std::make_shared<FolderTrackProducer>(std::move(root), madeAt));
     track->setProperties({ { DRBlockSizeKey, kMode1BlockSize }, { DRBlockTypeKey, 8 }, { DRDataFormKey, 8 },
         { DRSessionFormatKey, kMode1SessionFormat }, { DRTrackModeKey, 4 },
         { DRVerificationTypeKey, DRVerificationTypeNone }, { DRPreGapLengthKey, quint64(kDefaultPreGapLength) } });

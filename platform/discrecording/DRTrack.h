@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -54,8 +55,10 @@ public:
 
     // A Mode 1 data track holding an ISO 9660 file system (with Joliet when
     // the root folder's file-system mask asks for it) made of `root`'s tree;
-    // the root folder's name is the volume name.
-    static std::shared_ptr<DRTrack> trackForRootFolder(std::shared_ptr<DRFolder> root);
+    // the root folder's name is the volume name. The same tree and `madeAt`
+    // make the same track again.
+    static std::shared_ptr<DRTrack> trackForRootFolder(
+        std::shared_ptr<DRFolder> root, const QDateTime &madeAt = QDateTime::currentDateTimeUtc());
 
     QVariantMap properties() const { return mProperties; }
     void setProperties(const QVariantMap &properties) { mProperties = properties; }

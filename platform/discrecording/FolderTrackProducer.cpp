@@ -63,8 +63,9 @@ int readSource(burn_source* source, char* buffer, int size)
 }
 }
 
-FolderTrackProducer::FolderTrackProducer(std::shared_ptr<DRFolder> root)
+FolderTrackProducer::FolderTrackProducer(std::shared_ptr<DRFolder> root, const QDateTime& madeAt)
     : mRoot(std::move(root))
+    , mMadeAt(time_t(madeAt.toSecsSinceEpoch()))
 {
 }
 
@@ -131,10 +132,12 @@ bool FolderTrackProducer::makeImage()
         mError = tr("The file system image could not be made.");
         return false;
     }
+    stamp(reinterpret_cast<IsoNode*>(iso_image_get_root(image)));
     bool ok = addChildren(image, iso_image_get_root(image), *mRoot);
     IsoWriteOpts* options = nullptr;
     ok = ok && iso_write_opts_new(&options, kBasicProfile) >= 0;
     if (ok) {
+        setReproducibleOptions(options);
         iso_write_opts_set_iso_level(options, kIsoLevel);
         iso_write_opts_set_rockridge(options, 1);
         const bool joliet = mRoot->explicitFilesystemMask() & DRFSObject::Joliet;
@@ -177,7 +180,8 @@ bool FolderTrackProducer::addChild(IsoImage* image, IsoDir* parent, const DRFSOb
     for (int number = 1;; ++number) {
         const QByteArray name = (number == 1 ? child.name() : numberedName(child.name(), number)).toUtf8();
         IsoDir* folder = nullptr;
-        const int result = file ? iso_tree_add_new_node(image, parent, name.constData(), path.constData(), nullptr)
+        IsoNode* node = nullptr;
+        const int result = file ? iso_tree_add_new_node(image, parent, name.constData(), path.constData(), &node)
                                 : iso_tree_add_new_dir(parent, name.constData(), &folder);
         if (result == int(ISO_NODE_NAME_NOT_UNIQUE))
             continue;
@@ -186,8 +190,36 @@ bool FolderTrackProducer::addChild(IsoImage* image, IsoDir* parent, const DRFSOb
                 = tr("%1 cannot be put on the disc: %2").arg(child.name(), QString::fromUtf8(iso_error_to_msg(result)));
             return false;
         }
-        return file || addChildren(image, folder, static_cast<const DRFolder&>(child));
+        if (file) {
+            // Reading a file changes its access time: the image keeps its
+            // modification time for all three.
+            iso_node_set_atime(node, iso_node_get_mtime(node));
+            iso_node_set_ctime(node, iso_node_get_mtime(node));
+            return true;
+        }
+        stamp(reinterpret_cast<IsoNode*>(folder));
+        return addChildren(image, folder, static_cast<const DRFolder&>(child));
     }
+}
+
+// A folder of the disc's own has no times of its own.
+void FolderTrackProducer::stamp(IsoNode* node) const
+{
+    iso_node_set_mtime(node, mMadeAt);
+    iso_node_set_atime(node, mMadeAt);
+    iso_node_set_ctime(node, mMadeAt);
+}
+
+// The volume's times are the made-at time; directory records carry the
+// nodes' times instead of the time of writing; Rock Ridge 1.10 leaves out the
+// inode numbers, which libisofs would otherwise take from the files read.
+void FolderTrackProducer::setReproducibleOptions(IsoWriteOpts* options) const
+{
+    iso_write_opts_set_pvd_times(options, mMadeAt, mMadeAt, 0, 0, const_cast<char*>(""));
+    iso_write_opts_set_dir_rec_mtime(options, 1 | 2);
+    iso_write_opts_set_always_gmt(options, 1);
+    iso_write_opts_set_rrip_version_1_10(options, 1);
+    iso_write_opts_set_rrip_1_10_px_ino(options, 0);
 }
 
 void FolderTrackProducer::dropImage()

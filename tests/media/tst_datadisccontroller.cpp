@@ -17,6 +17,7 @@
 #include "platform/discrecording/DiscJob.h"
 #include "platform/plist/UserDefaults.h"
 #include "platform/discrecording/ui/DRBurnSetupPanel.h"
+#include "platform/discrecording/ui/DRVerifyProgressPanel.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
@@ -167,6 +168,41 @@ private slots:
         dataDisc()->setupPanel()->reject();
         QVERIFY(!mApp->controller->ignoreInsert());
         QVERIFY(!dataDisc()->progressPanel());
+    }
+
+    // The file system is made again for the comparison: it must come out
+    // the same, byte for byte, a second later.
+    void aBurnSetToVerifyReadsTheDataDiscBack()
+    {
+        const QString clip = mDir.filePath(QStringLiteral("verified clip.mp4"));
+        QVERIFY(QFile::copy(Fixtures::tinyClip(QStringLiteral("1")), clip));
+        showTree(group(QStringLiteral("Checked"), { clip }));
+
+        mApp->window->mBurnDataDiscAction->trigger();
+        DRBurnSetupPanel *setup = dataDisc()->setupPanel();
+        QVERIFY(setup);
+        const QString iso = mDir.filePath(QStringLiteral("verified.iso"));
+        setup->setImageFile(iso);
+        setup->mVerifyBox->setChecked(true);
+        setup->accept();
+        QTRY_VERIFY_WITH_TIMEOUT(dataDisc()->progressPanel(), 30000);
+        DRBurnProgressPanel *progress = dataDisc()->progressPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished(), 30000);
+        QVERIFY2(progress->job()->result().succeeded(), qPrintable(progress->job()->result().reason));
+        QTest::qWait(1100);
+        progress->reject();
+
+        DRVerifyProgressPanel *verify = dataDisc()->verifyPanel();
+        QVERIFY(verify);
+        QTRY_VERIFY_WITH_TIMEOUT(verify->isFinished(), 30000);
+        const qint64 sectors = QFileInfo(iso).size() / 2048;
+        QCOMPARE(verify->outcomeText(), QStringLiteral("Disc verified: %1 sectors match.").arg(sectors));
+        verify->reject();
+        QTRY_VERIFY(!dataDisc()->verifyPanel());
+        // An independent reader takes the file system for one.
+        QVERIFY2(IsoInfo::extract(iso, QStringLiteral("/Checked/verified clip.mp4")) == TestFiles::read(clip),
+            "the clip does not read back");
+        UserDefaults::setValue(DRBurnOptionsVerify, false);
     }
 
     void burnWritesTheTreeToADiscImageWithJolietNames()
