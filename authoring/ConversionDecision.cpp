@@ -1,12 +1,16 @@
 #include "authoring/ConversionDecision.h"
 
 ConversionDecision ConversionDecision::decide(
-    const QStringList &mediaList, const QString &projectFolder, int videoBitRate)
+    const QStringList &mediaList, const QString &projectFolder, int videoBitRate, const ChapterPlan &chapters)
 {
     ConversionDecision decision;
-    decision.estimate = DiscLimits::estimate(mediaList, projectFolder, videoBitRate);
+    decision.estimate = DiscLimits::estimate(mediaList, projectFolder, videoBitRate, chapters);
     if (decision.estimate.tooManyTracks()) {
         decision.outcome = Outcome::TooManyTracks;
+        return decision;
+    }
+    if (decision.estimate.tooManyEntries()) {
+        decision.outcome = Outcome::TooManyEntries;
         return decision;
     }
     const ConversionDecision selected = selectMovies(mediaList, projectFolder);
@@ -42,6 +46,16 @@ ConversionDecision::Outcome ConversionDecision::outcomeOf(
 QString ConversionDecision::tooManyTracksText() const
 {
     return DiscLimits::tooManyTracksText(estimate.tracks);
+}
+
+QString ConversionDecision::tooManyEntriesText() const
+{
+    return DiscLimits::tooManyEntriesText(estimate);
+}
+
+QString ConversionDecision::limitText() const
+{
+    return outcome == Outcome::TooManyEntries ? tooManyEntriesText() : tooManyTracksText();
 }
 
 QString ConversionDecision::overflowText() const

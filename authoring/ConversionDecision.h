@@ -2,6 +2,7 @@
 
 #include "authoring/DiscLimits.h"
 #include "conversion/MovieSelection.h"
+#include "movtoy4m/ChapterPlan.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class ConversionDecision
 public:
     enum class Outcome {
         TooManyTracks, // refused before anything else is looked at
+        TooManyEntries, // refused: more chapters than a track or the disc can hold
         Clash, // refused: selection.clashes names the movies in the way
         Convert, // selection.workList, and selection.lost as failures
         OnlyLost, // nothing to convert, but selection.lost have no converted file
@@ -31,16 +33,22 @@ public:
     MovieSelection::Result selection;
 
     // The disc's limits, then the movies to convert; opens every movie once
-    // for its length.
-    static ConversionDecision decide(const QStringList &mediaList, const QString &projectFolder, int videoBitRate);
+    // for its length and chapters.
+    static ConversionDecision decide(
+        const QStringList &mediaList, const QString &projectFolder, int videoBitRate, const ChapterPlan &chapters = {});
     // The movies to convert alone, without the limits: a second look once
     // the person has answered the warnings.
     static ConversionDecision selectMovies(const QStringList &mediaList, const QString &projectFolder);
 
     bool overflows() const { return estimate.overflows(); }
+    // Refused by a limit of the disc format: nothing may be converted.
+    bool exceedsLimits() const { return outcome == Outcome::TooManyTracks || outcome == Outcome::TooManyEntries; }
 
     // For a person, as the disc's limits and the selection word them.
     QString tooManyTracksText() const;
+    QString tooManyEntriesText() const;
+    // The text of whichever limit refused.
+    QString limitText() const;
     QString overflowText() const;
     QString clashText() const;
 

@@ -1,8 +1,12 @@
 #include "authoring/DiscDescription.h"
 
+#include "authoring/DiscLimits.h"
 #include "authoring/DiscMenus.h"
+#include "authoring/TrackEntries.h"
 #include "conversion/MovieFiles.h"
 #include "media/MediaTree.h"
+#include "movtoy4m/ChapterPlan.h"
+#include "movtoy4m/OutputFormat.h"
 #include "platform/FileSafety.h"
 #include "platform/PrivateTempDir.h"
 #include "settings/SettingsModel.h"
@@ -152,6 +156,12 @@ bool DiscDescription::appendSequenceItems(QString &text, const QStringList &medi
     }
     const QString projectFolder = mSettings.projectFolder();
     const QStringList files = discFiles(mediaList, projectFolder);
+    const QList<QList<double>> entries = entryTimes(mediaList, files);
+    if (const QString problem = entriesProblem(mediaList, files, entries); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     text += QStringLiteral("\t<sequence-items>\n");
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString link = linkPath(i);
@@ -160,13 +170,70 @@ bool DiscDescription::appendSequenceItems(QString &text, const QStringList &medi
                 *error = tr("The link %1 to %2 could not be made.").arg(link, files.at(i));
             return false;
         }
-        text += QStringLiteral("\t\t<sequence-item src=\"%1\" id=\"media_%2\"/>\n").arg(link.toHtmlEscaped()).arg(i);
+        appendSequenceItem(text, link, i, entries.at(i));
     }
     for (const QString &movie : mediaList)
         mXMLMediaDictionary.insert(
             movie, QStringLiteral("media_%1").arg(files.indexOf(MovieFiles::mpgPath(movie, projectFolder))));
     text += QStringLiteral("\t</sequence-items>\n\n");
     return true;
+}
+
+// A track with chapters names its start too, so its entries read in order.
+void DiscDescription::appendSequenceItem(
+    QString &text, const QString &link, qsizetype mediaNumber, const QList<double> &entries)
+{
+    const QString item
+        = QStringLiteral("\t\t<sequence-item src=\"%1\" id=\"media_%2\"").arg(link.toHtmlEscaped()).arg(mediaNumber);
+    if (entries.isEmpty()) {
+        text += item + QStringLiteral("/>\n");
+        return;
+    }
+    text += item + QStringLiteral(">\n");
+    text += QStringLiteral("\t\t\t<default-entry id=\"entry_%1_0\"/>\n").arg(mediaNumber);
+    for (qsizetype j = 0; j < entries.size(); ++j)
+        text += QStringLiteral("\t\t\t<entry id=\"entry_%1_%2\">%3</entry>\n")
+                    .arg(mediaNumber)
+                    .arg(j + 1)
+                    .arg(entries.at(j), 0, 'f', 6);
+    text += QStringLiteral("\t\t</sequence-item>\n");
+}
+
+// The movie each converted file was made from: the first of the media list
+// on the disk, as the conversion chose it.
+QString DiscDescription::movieOfFile(const QStringList &mediaList, const QString &mpg) const
+{
+    QString first;
+    for (const QString &movie : mediaList) {
+        if (MovieFiles::mpgPath(movie, mSettings.projectFolder()) != mpg)
+            continue;
+        if (QFileInfo::exists(movie))
+            return movie;
+        if (first.isEmpty())
+            first = movie;
+    }
+    return first;
+}
+
+QList<QList<double>> DiscDescription::entryTimes(const QStringList &mediaList, const QStringList &files) const
+{
+    const ChapterPlan plan = ChapterPlan::fromModel(mSettings);
+    const OutputFormat format = OutputFormat::forDisc(mSettings.formatVCD(), mSettings.formatPAL());
+    QList<QList<double>> entries;
+    for (const QString &mpg : files)
+        entries.append(TrackEntries::times(plan, movieOfFile(mediaList, mpg), mpg, format.rate1, format.rate2));
+    return entries;
+}
+
+// The image builder refuses a track's hundredth chapter, and stops dead
+// at the disc's five hundred and first entry.
+QString DiscDescription::entriesProblem(
+    const QStringList &mediaList, const QStringList &files, const QList<QList<double>> &entries) const
+{
+    DiscLimits::Estimate estimate;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        estimate.addTrack(movieOfFile(mediaList, files.at(i)), int(entries.at(i).size()));
+    return estimate.tooManyEntries() ? DiscLimits::tooManyEntriesText(estimate) : QString();
 }
 
 void DiscDescription::appendStartSelection(QString &text) const

@@ -10,7 +10,8 @@ class SettingsModel;
 class TreeNode;
 
 // The disc description "Kestrin.xml" that vcdxbuild reads: the disc's name,
-// every converted movie as a sequence item, and the playback control (one
+// every converted movie as a sequence item (with the entry points of its
+// chapters, when the project has chapters), and the playback control (one
 // chain of playlists per group of the media tree, and either a plain start
 // selection or the project's menus).
 //
@@ -58,6 +59,14 @@ private:
     void appendHeader(QString &text) const;
     void appendInfo(QString &text) const;
     bool appendSequenceItems(QString &text, const QStringList &mediaList, QString *error);
+    static void appendSequenceItem(
+        QString &text, const QString &link, qsizetype mediaNumber, const QList<double> &entries);
+    QString movieOfFile(const QStringList &mediaList, const QString &mpg) const;
+    // Each file's chapters, as entry points in seconds from its start.
+    QList<QList<double>> entryTimes(const QStringList &mediaList, const QStringList &files) const;
+    // What the image builder would refuse of them, for a person; empty when none.
+    QString entriesProblem(
+        const QStringList &mediaList, const QStringList &files, const QList<QList<double>> &entries) const;
     void appendStartSelection(QString &text) const;
     void appendPlaylist(QString &text, int group, int item, int itemCount, const QString &movie) const;
     static QString playlistId(int group, int item);

@@ -2,6 +2,7 @@
 
 #include "authoring/DiscDescription.h"
 #include "conversion/MovieFiles.h"
+#include "movtoy4m/ChapterPlan.h"
 #include "platform/movie/Movie.h"
 
 #include <QCoreApplication>
@@ -18,14 +19,22 @@ QString tr(const char *text, int n = -1)
     return QCoreApplication::translate("DiscLimits", text, nullptr, n);
 }
 
-// Seconds of the movie, or failing that of the converted file at the
-// disc's rate: 0 when neither can be read.
-double secondsOf(const QString &movie, const QString &mpg, int videoBitRate)
+struct Length
+{
+    double seconds = 0;
+    int chapters = 0;
+};
+
+// The movie's length and chapters, or failing that the converted file's
+// length at the disc's rate, with the chapters every few minutes: 0 when
+// neither can be read.
+Length lengthOf(const QString &movie, const QString &mpg, int videoBitRate, const ChapterPlan &chapters)
 {
     if (const std::unique_ptr<Movie> opened = Movie::open(movie); opened && opened->timeScale() > 0)
-        return double(opened->duration()) / opened->timeScale();
+        return { double(opened->duration()) / opened->timeScale(), int(chapters.times(*opened).size()) };
     const qint64 bytes = QFileInfo(mpg).size();
-    return double(bytes) / 2324.0 / DiscLimits::sectorsPerSecond(videoBitRate);
+    const double seconds = double(bytes) / 2324.0 / DiscLimits::sectorsPerSecond(videoBitRate);
+    return { seconds, int(chapters.times(seconds, {}).size()) };
 }
 
 } // namespace
@@ -45,7 +54,18 @@ qint64 DiscLimits::trackSectors(double seconds, int videoBitRate)
     return std::max(kMinTrackSectors, qint64(std::ceil(seconds * sectorsPerSecond(videoBitRate))));
 }
 
-DiscLimits::Estimate DiscLimits::estimate(const QStringList &mediaList, const QString &projectFolder, int videoBitRate)
+void DiscLimits::Estimate::addTrack(const QString &movie, int chapters)
+{
+    ++tracks;
+    entries += 1 + chapters;
+    if (chapters > mostChapters) {
+        mostChapters = chapters;
+        mostChaptersMovie = movie;
+    }
+}
+
+DiscLimits::Estimate DiscLimits::estimate(
+    const QStringList &mediaList, const QString &projectFolder, int videoBitRate, const ChapterPlan &chapters)
 {
     // The first movie of each converted file is the one converted.
     QHash<QString, QString> movieOfFile;
@@ -55,10 +75,12 @@ DiscLimits::Estimate DiscLimits::estimate(const QStringList &mediaList, const QS
             movieOfFile.insert(mpg, movie);
     }
     Estimate result;
-    result.tracks = int(movieOfFile.size());
     result.sectors = kFirstTrackSectors;
-    for (auto it = movieOfFile.cbegin(); it != movieOfFile.cend(); ++it)
-        result.sectors += kPregapSectors + trackSectors(secondsOf(it.value(), it.key(), videoBitRate), videoBitRate);
+    for (auto it = movieOfFile.cbegin(); it != movieOfFile.cend(); ++it) {
+        const Length length = lengthOf(it.value(), it.key(), videoBitRate, chapters);
+        result.sectors += kPregapSectors + trackSectors(length.seconds, videoBitRate);
+        result.addTrack(it.value(), length.chapters);
+    }
     return result;
 }
 
@@ -76,4 +98,18 @@ QString DiscLimits::overflowText(const Estimate &estimate)
               "Lower the bit rate, or take some movies out of the tree.")
         .arg(int(std::ceil(estimate.minutes())))
         .arg(kDiscSectors / (75 * 60));
+}
+
+QString DiscLimits::tooManyEntriesText(const Estimate &estimate)
+{
+    if (estimate.mostChapters > kMaxTrackChapters)
+        return tr("%1 would have %2 chapters, and a movie on a disc can have at most %3. Choose chapters every few "
+                  "minutes instead of the movie's own, or none.")
+            .arg(estimate.mostChaptersMovie)
+            .arg(estimate.mostChapters)
+            .arg(kMaxTrackChapters);
+    return tr("The movies' chapters and starts would make %1 places to jump to, and a disc holds at most %2. Choose "
+              "chapters further apart, or none.")
+        .arg(estimate.entries)
+        .arg(kMaxDiscEntries);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "movtoy4m/ChapterPlan.h"
+
 #include <QString>
 #include <QStringList>
-
-class SettingsModel;
 
 // What one disc can hold, checked before any work starts: the number of
 // movie tracks (a hard limit of the disc format) and the room their
@@ -25,21 +25,35 @@ public:
     static constexpr qint64 kFirstTrackSectors = 600;
     // Sound as the disc carries it, kbit/s.
     static constexpr int kAudioBitRate = 224;
+    // Entry points, where a player's Next and Previous jump: a track's own
+    // start and its chapters. The image builder takes at most this many
+    // chapters after a track's start, and this many entries on the disc,
+    // the tracks' starts among them.
+    static constexpr int kMaxTrackChapters = 99;
+    static constexpr int kMaxDiscEntries = 500;
     struct Estimate
     {
         int tracks = 0;
         qint64 sectors = 0; // of the whole disc
+        int entries = 0; // every track's start and every chapter
+        QString mostChaptersMovie; // the movie with the most chapters, and how many
+        int mostChapters = 0;
 
         bool tooManyTracks() const { return tracks > kMaxTracks; }
+        bool tooManyEntries() const { return mostChapters > kMaxTrackChapters || entries > kMaxDiscEntries; }
         bool overflows() const { return sectors > kDiscSectors; }
         double minutes() const { return double(sectors) / (75.0 * 60.0); }
+        // One more track, made of `movie`, with its chapters.
+        void addTrack(const QString &movie, int chapters);
     };
 
     // The movie tracks the media list puts on the disc: one per converted
     // file, however often the tree lists it.
     static int trackCount(const QStringList &mediaList, const QString &projectFolder);
-    // Tracks and sectors; opens every movie once for its length.
-    static Estimate estimate(const QStringList &mediaList, const QString &projectFolder, int videoBitRate);
+    // Tracks, sectors and entry points; opens every movie once for its
+    // length and its chapters.
+    static Estimate estimate(
+        const QStringList &mediaList, const QString &projectFolder, int videoBitRate, const ChapterPlan &chapters = {});
 
     // Sectors a second of movie takes at the video bit rate: 75 at a Video
     // CD's 1152 kbit/s, as mplex multiplexes it.
@@ -49,4 +63,5 @@ public:
     // For a person, with the limit and the count.
     static QString tooManyTracksText(int tracks);
     static QString overflowText(const Estimate &estimate);
+    static QString tooManyEntriesText(const Estimate &estimate);
 };

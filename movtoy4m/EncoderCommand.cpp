@@ -50,7 +50,8 @@ int EncoderCommand::formatCode(bool formatVCD, int bitRate)
     return bitRate == 2500 ? 4 : 5;
 }
 
-QStringList EncoderCommand::arguments(bool formatVCD, int bitRate, int quality, bool interlaced, const QString& output)
+QStringList EncoderCommand::arguments(
+    bool formatVCD, int bitRate, int quality, bool interlaced, const QString &output, const QList<int> &chapterFrames)
 {
     QStringList arguments = motionSearchOptions(quality);
     if (!formatVCD)
@@ -64,6 +65,13 @@ QStringList EncoderCommand::arguments(bool formatVCD, int bitRate, int quality, 
     arguments << QStringLiteral("-I") << QString::number(interlaced && !formatVCD ? 1 : 0) << QStringLiteral("-M")
               << QStringLiteral("4") << QStringLiteral("-V")
               << (formatVCD ? QStringLiteral("92") : QStringLiteral("230")) << QStringLiteral("-S")
-              << QStringLiteral("9999") << QStringLiteral("-o") << output;
+              << QStringLiteral("9999");
+    if (!chapterFrames.isEmpty()) {
+        QStringList frames;
+        for (const int frame : chapterFrames)
+            frames << QString::number(frame);
+        arguments << QStringLiteral("--chapters") << frames.join(QLatin1Char(','));
+    }
+    arguments << QStringLiteral("-o") << output;
     return arguments;
 }

@@ -21,5 +21,8 @@ public:
     static int formatCode(bool formatVCD, int bitRate);
 
     // Interlaced coding is for SVCD only; a VCD stream is always progressive.
-    static QStringList arguments(bool formatVCD, int bitRate, int quality, bool interlaced, const QString& output);
+    // `chapterFrames` (the first frame is 0) each start a closed group of
+    // pictures.
+    static QStringList arguments(bool formatVCD, int bitRate, int quality, bool interlaced, const QString &output,
+        const QList<int> &chapterFrames = {});
 };

@@ -84,6 +84,13 @@ bool FfmpegVideoEncoder::openEncoder(const OutputFormat &format, QString *error)
     c->thread_type = FF_THREAD_SLICE;
     c->thread_count = QThread::idealThreadCount();
     AVDictionary *options = effortOptions(mSettings.quality);
+    if (!mChapterFrames.isEmpty()) {
+        // B-frames shown before a chapter's I-frame may not lean on it, or
+        // a jump there would show them broken. The encoder closes GOPs only
+        // without scene-change detection.
+        c->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+        av_dict_set(&options, "sc_threshold", "1000000000", 0);
+    }
     if (mSettings.formatVCD) {
         c->bit_rate = c->rc_max_rate = c->rc_min_rate = kVCDBitRate;
         c->rc_buffer_size = kVCDBufferBits;
@@ -136,10 +143,18 @@ bool FfmpegVideoEncoder::encode(const FrameRecord &frame)
     f->data[2] = const_cast<uint8_t *>(frame.crPlane());
     f->linesize[0] = f->width;
     f->linesize[1] = f->linesize[2] = f->width / 2;
+    f->pict_type = startsChapter(mNextPts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     f->pts = mNextPts++;
     f->interlaced_frame = mCodec->field_order == AV_FIELD_TT;
     f->top_field_first = f->interlaced_frame;
     return sendFrame(f);
+}
+
+bool FfmpegVideoEncoder::startsChapter(int64_t frame)
+{
+    while (mNextChapter < mChapterFrames.size() && mChapterFrames.at(mNextChapter) < frame)
+        ++mNextChapter;
+    return mNextChapter < mChapterFrames.size() && mChapterFrames.at(mNextChapter) == frame;
 }
 
 bool FfmpegVideoEncoder::sendFrame(const AVFrame *frame)

@@ -12,6 +12,8 @@
 // as the most, the SVCD buffer, interlaced coding when asked, room for the
 // scan offsets the image builder fills in), GOPs of at most 18 (NTSC) or 15
 // (PAL) frames, slice threads on every core. The quality sets the effort.
+// A chapter's frame is forced to be an I-frame that opens a closed GOP;
+// every GOP starts with a sequence header.
 //
 // The stream is kept in a NUT file: unlike an elementary stream it holds
 // each picture's times, which the multiplexer needs.
@@ -31,6 +33,7 @@ public:
     // comparison at the top.
     static AVDictionary *effortOptions(int quality);
 
+    void setChapterFrames(const QList<int> &frames) override { mChapterFrames = frames; }
     bool start(const OutputFormat &format, const QString &outputPath, QString *error) override;
     bool encode(const FrameRecord &frame) override;
     StepResult finish(const StepResult &streamed) override;
@@ -38,6 +41,7 @@ public:
 private:
     bool openEncoder(const OutputFormat &format, QString *error);
     bool openStreamFile(const QString &path, QString *error);
+    bool startsChapter(int64_t frame);
     bool sendFrame(const AVFrame *frame);
     bool writePackets();
 
@@ -47,5 +51,7 @@ private:
     PacketPtr mPacket;
     FfmpegOutputFile mFile;
     int64_t mNextPts = 0;
+    QList<int> mChapterFrames; // ascending
+    qsizetype mNextChapter = 0;
     QString mError;
 };

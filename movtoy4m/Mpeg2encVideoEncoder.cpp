@@ -38,8 +38,8 @@ bool Mpeg2encVideoEncoder::start(const OutputFormat &format, const QString &outp
         return false;
     }
     mEncoder = std::make_unique<ToolProcess>(EncoderCommand::program(),
-        EncoderCommand::arguments(
-            mSettings.formatVCD, mSettings.effectiveBitRate(), mSettings.quality, mSettings.interlaced, mLink));
+        EncoderCommand::arguments(mSettings.formatVCD, mSettings.effectiveBitRate(), mSettings.quality,
+            mSettings.interlaced, mLink, mChapterFrames));
     mEncoder->setStopFlag(mStop);
     if (!mEncoder->start()) {
         *error = mEncoder->finish().error;

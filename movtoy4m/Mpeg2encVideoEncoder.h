@@ -20,6 +20,7 @@ public:
     ~Mpeg2encVideoEncoder() override;
 
     void setStopFlag(const std::atomic_bool *stop) override { mStop = stop; }
+    void setChapterFrames(const QList<int> &frames) override { mChapterFrames = frames; }
     bool start(const OutputFormat &format, const QString &outputPath, QString *error) override;
     bool encode(const FrameRecord &frame) override;
     StepResult finish(const StepResult &streamed) override;
@@ -31,5 +32,6 @@ private:
     std::unique_ptr<ToolProcess> mEncoder;
     QString mLink;
     QString mOutputPath;
+    QList<int> mChapterFrames;
     const std::atomic_bool *mStop = nullptr;
 };

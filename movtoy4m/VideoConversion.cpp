@@ -1,5 +1,6 @@
 #include "movtoy4m/VideoConversion.h"
 
+#include "movtoy4m/ChapterPlan.h"
 #include "movtoy4m/Mpeg2encVideoEncoder.h"
 #include "movtoy4m/OutputFormat.h"
 #include "movtoy4m/VideoOutput.h"
@@ -73,6 +74,7 @@ StepResult VideoConversion::convertVideo(const QString &moviePath, const QString
         return StepResult::failure(error);
     }
 
+    encoder.setChapterFrames(ChapterPlan::frames(settings.chapters.times(*movie), format.rate1, format.rate2));
     VideoOutput output(*movie);
     output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
         settings.lightness, settings.tvSafe, settings.interlaced);

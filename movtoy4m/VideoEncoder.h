@@ -3,6 +3,7 @@
 #include "movtoy4m/OutputFormat.h"
 #include "platform/StepResult.h"
 
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -20,6 +21,10 @@ public:
     // Stop, for an encoder that runs as a child program: it is ended even
     // when it takes no more frames or never ends. Set before start().
     virtual void setStopFlag(const std::atomic_bool *) { }
+
+    // The frames (the first is 0) that begin a chapter: each starts a closed
+    // group of pictures with a sequence header. Set before start().
+    virtual void setChapterFrames(const QList<int> &frames) = 0;
 
     // Starts a stream of frames of `format` into `outputPath`, which exists
     // and is empty. False, with the reason, when the encoder cannot start.

@@ -20,5 +20,6 @@ VideoSettings VideoSettings::fromModel(const SettingsModel &model)
     settings.subtitles = model.intValue(SettingKeys::Subtitles) != 0;
     if (settings.subtitles)
         settings.subtitleLanguages = Preferences::storedLanguages(SettingKeys::PreferredSubtitleLanguages);
+    settings.chapters = ChapterPlan::fromModel(model);
     return settings;
 }

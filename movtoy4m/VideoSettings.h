@@ -1,5 +1,7 @@
 #pragma once
 
+#include "movtoy4m/ChapterPlan.h"
+
 #include <QStringList>
 
 class SettingsModel;
@@ -22,6 +24,7 @@ struct VideoSettings
     int framesizeHeight = 0;
     bool subtitles = false; // burn in the movie's subtitles when it has some
     QStringList subtitleLanguages; // preferred, normalized, in order
+    ChapterPlan chapters; // where the remote's Next and Previous jump
 
     int effectiveBitRate() const { return bitRate == 0 ? kDefaultBitRate : bitRate; }
 

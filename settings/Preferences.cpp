@@ -107,7 +107,8 @@ void Preferences::gatherRecord()
         { SettingKeys::GenericMPEG, SettingKeys::Framesize, SettingKeys::FramesizeW, SettingKeys::FramesizeH })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(SettingKeys::Lightness, live.value(SettingKeys::Lightness).toDouble());
-    for (const char *key : { SettingKeys::TVSafe, SettingKeys::Kiosk, SettingKeys::Interlaced, SettingKeys::Subtitles })
+    for (const char *key : { SettingKeys::TVSafe, SettingKeys::Kiosk, SettingKeys::Interlaced, SettingKeys::Subtitles,
+             SettingKeys::ChapterMinutes, SettingKeys::MovieChapters })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(SettingKeys::Encoder, SettingsModel::encoderName(live.value(SettingKeys::Encoder)));
     // The menu tab is stored when it is chosen; a record that never had it
@@ -146,7 +147,8 @@ void Preferences::projectSettingsShow()
         { SettingKeys::GenericMPEG, SettingKeys::Framesize, SettingKeys::FramesizeW, SettingKeys::FramesizeH })
         show(key, integer(key));
     show(SettingKeys::Lightness, real(SettingKeys::Lightness));
-    for (const char *key : { SettingKeys::TVSafe, SettingKeys::Kiosk, SettingKeys::Interlaced, SettingKeys::Subtitles })
+    for (const char *key : { SettingKeys::TVSafe, SettingKeys::Kiosk, SettingKeys::Interlaced, SettingKeys::Subtitles,
+             SettingKeys::ChapterMinutes, SettingKeys::MovieChapters })
         show(key, integer(key));
     show(SettingKeys::Encoder, SettingsModel::encoderName(record.value(SettingKeys::Encoder)));
     const qlonglong menuTab = integer(SettingKeys::MenuTab);
@@ -176,8 +178,11 @@ void Preferences::setProjectDefaults()
     show(SettingKeys::TVSafe, qlonglong(prefsTVSafeStored));
     show(SettingKeys::Kiosk, qlonglong(prefsKioskStored));
     show(SettingKeys::Encoder, SettingsModel::encoderName(prefsEncoderStored));
-    // No preference gives these a first value: no subtitles, no menus.
+    // No preference gives these a first value: no subtitles, no chapters,
+    // no menus.
     show(SettingKeys::Subtitles, qlonglong(0));
+    show(SettingKeys::ChapterMinutes, qlonglong(0));
+    show(SettingKeys::MovieChapters, qlonglong(0));
     show(SettingKeys::MenuTab, qlonglong(0));
     if (!mProjectSettings)
         mProjectSettings = QVariantMap();

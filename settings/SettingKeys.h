@@ -24,6 +24,9 @@ inline constexpr char Kiosk[] = "Kiosk";
 inline constexpr char Interlaced[] = "Interlaced";
 inline constexpr char Subtitles[] = "Subtitles";
 inline constexpr char Encoder[] = "Encoder";
+// Chapters: every so many minutes (0: none), and the movie's own (0 or 1).
+inline constexpr char ChapterMinutes[] = "ChapterMinutes";
+inline constexpr char MovieChapters[] = "MovieChapters";
 inline constexpr char MenuTab[] = "MenuTab";
 inline constexpr char Discrecording[] = "Discrecording";
 inline constexpr char Cdrdao[] = "Cdrdao";

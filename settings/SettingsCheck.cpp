@@ -34,6 +34,8 @@ const QHash<QString, Kind> &kinds()
         { SettingKeys::Kiosk, Kind::Switch },
         { SettingKeys::Interlaced, Kind::Switch },
         { SettingKeys::Subtitles, Kind::Switch },
+        { SettingKeys::MovieChapters, Kind::Switch },
+        { SettingKeys::ChapterMinutes, Kind::Integer },
         { SettingKeys::BitRate, Kind::Integer },
         { SettingKeys::FramesizeW, Kind::Integer },
         { SettingKeys::FramesizeH, Kind::Integer },
@@ -72,6 +74,7 @@ std::optional<Range> rangeOf(const QString &key)
         { SettingKeys::FramesizeW, { 0, SettingsCheck::kHighestFrameSize } },
         { SettingKeys::FramesizeH, { 0, SettingsCheck::kHighestFrameSize } },
         { SettingKeys::MenuTab, { 0, SettingsCheck::kHighestMenuTab } },
+        { SettingKeys::ChapterMinutes, { 0, SettingsCheck::kLongestChapterMinutes } },
     };
     const auto found = ranges.constFind(key);
     return found == ranges.cend() ? std::nullopt : std::optional<Range>(*found);

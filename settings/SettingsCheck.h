@@ -18,6 +18,7 @@ public:
     static constexpr int kHighestLightness = 255;
     static constexpr int kHighestFrameSize = 4096;
     static constexpr int kHighestMenuTab = 1;
+    static constexpr int kLongestChapterMinutes = 30;
 
     // For a person, naming the key and the value: the first problem of the
     // record, or empty when there is none.

@@ -13,6 +13,7 @@
 #include "media/MovieExtensions.h"
 #include "media/SimpleTreeNode.h"
 #include "media/TreeFile.h"
+#include "movtoy4m/ChapterPlan.h"
 #include "movtoy4m/VideoSettings.h"
 #include "platform/discrecording/DRBurn.h"
 #include "platform/discrecording/VerifySession.h"
@@ -67,6 +68,7 @@ KestrinBatch::ExitCode KestrinBatch::openProject(const QString &folder)
     say(tr("encoder: %1").arg(mSettings.encoder()));
     if (mSettings.intValue(SettingKeys::Subtitles) != 0)
         say(tr("subtitles: burned into the picture when a movie has some"));
+    sayChapters();
     if (mSettings.menuTab() != 0)
         say(tr("menus on the disc: %1").arg(mMenus.count()));
     return Succeeded;
@@ -104,8 +106,10 @@ bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &ch
         warn(tr("%1 could not be made.").arg(path));
         return false;
     }
-    if (choices.subtitles) {
-        mSettings.setValue(SettingKeys::Subtitles, qlonglong(1));
+    if (choices.subtitles || choices.chapterMinutes > 0 || choices.movieChapters) {
+        mSettings.setValue(SettingKeys::Subtitles, qlonglong(choices.subtitles ? 1 : 0));
+        mSettings.setValue(SettingKeys::ChapterMinutes, qlonglong(choices.chapterMinutes));
+        mSettings.setValue(SettingKeys::MovieChapters, qlonglong(choices.movieChapters ? 1 : 0));
         mPreferences.projectSettingsSave(path);
     }
     addPaths(absolutePaths);
@@ -114,7 +118,14 @@ bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &ch
             .arg(path, mSettings.formatVCD() ? tr("Video CD") : tr("Super Video CD"),
                 mSettings.formatPAL() ? tr("PAL") : tr("NTSC"))
             .arg(ImageJob::mediaList(mTree).size()));
+    sayChapters();
     return true;
+}
+
+void KestrinBatch::sayChapters()
+{
+    if (const ChapterPlan chapters = ChapterPlan::fromModel(mSettings); !chapters.isNone())
+        say(tr("chapters: %1").arg(chapters.description()));
 }
 
 // Unlike the window, which asks first, a command never deletes what is there.
@@ -257,10 +268,11 @@ bool KestrinBatch::convert()
 {
     const QString folder = mSettings.projectFolder();
     const QStringList mediaList = ImageJob::mediaList(mTree);
+    const VideoSettings settings = VideoSettings::fromModel(mSettings);
     const ConversionDecision decision
-        = ConversionDecision::decide(mediaList, folder, VideoSettings::fromModel(mSettings).effectiveBitRate());
-    if (decision.outcome == ConversionDecision::Outcome::TooManyTracks) {
-        warn(tr("convert failed: %1").arg(decision.tooManyTracksText()));
+        = ConversionDecision::decide(mediaList, folder, settings.effectiveBitRate(), settings.chapters);
+    if (decision.exceedsLimits()) {
+        warn(tr("convert failed: %1").arg(decision.limitText()));
         return false;
     }
     if (decision.overflows())
@@ -315,6 +327,7 @@ bool KestrinBatch::sayNothingToConvert(const ConversionDecision &decision)
         say(tr("convert: every movie is converted already"));
         return true;
     case ConversionDecision::Outcome::TooManyTracks:
+    case ConversionDecision::Outcome::TooManyEntries:
     case ConversionDecision::Outcome::Clash:
     case ConversionDecision::Outcome::Convert:
     case ConversionDecision::Outcome::OnlyLost:

@@ -47,6 +47,8 @@ public:
         std::optional<QString> author;
         std::optional<QString> encoder; // "mpeg2enc" or "ffmpeg"
         bool subtitles = false; // the project's Subtitles setting on
+        int chapterMinutes = 0; // chapters every so many minutes; 0: none
+        bool movieChapters = false; // chapters where the movie marks its own
     };
 
     explicit KestrinBatch(BatchProgress::Style style = BatchProgress::Style::Lines, QObject *parent = nullptr);
@@ -86,6 +88,7 @@ private:
     bool refusesNewProjectAt(const QString &folder);
     bool refusesPaths(const QStringList &paths);
     void chooseNewProjectSettings(const NewProjectChoices &choices);
+    void sayChapters();
     void addPaths(const QStringList &paths);
     static DroppedPaths::Insert insertion();
     void searchFolder(TreeNode *group);

@@ -2,6 +2,7 @@
 #include "platform/PathNames.h"
 #include "platform/PrivateTempDir.h"
 #include "platform/TerminationSignals.h"
+#include "settings/SettingsCheck.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,12 +48,18 @@ struct Options
     QCommandLineOption subtitles { QStringLiteral("subtitles"),
         text("With --new: burn into the picture the subtitles of the movies that have some (a subtitle file beside "
              "the movie, or a text subtitle stream inside it).") };
+    QCommandLineOption chapters { QStringLiteral("chapters"),
+        text("With --new: chapters every N minutes (1 to 30), where a player's Next and Previous jump."),
+        QStringLiteral("N") };
+    QCommandLineOption movieChapters { QStringLiteral("movie-chapters"),
+        text("With --new: chapters where the movie marks its own (Matroska, MP4); with --chapters, every N minutes "
+             "in the movies that mark none.") };
     QCommandLineOption quiet { QStringLiteral("quiet"), text("Tell only what went wrong.") };
 
     QList<QCommandLineOption> all() const
     {
-        return { convert, image, burn, verify, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder, subtitles,
-            quiet };
+        return { convert, image, burn, verify, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder,
+            subtitles, chapters, movieChapters, quiet };
     }
 };
 
@@ -82,6 +89,9 @@ KestrinBatch::NewProjectChoices newProjectChoices(
         choices.encoder = parser.value(options.encoder);
     if (parser.isSet(options.subtitles))
         choices.subtitles = true;
+    if (parser.isSet(options.chapters))
+        choices.chapterMinutes = parser.value(options.chapters).toInt();
+    choices.movieChapters = parser.isSet(options.movieChapters);
     return choices;
 }
 
@@ -102,18 +112,28 @@ bool verifiesOnly(const QCommandLineParser &parser, const Options &options)
     return parser.isSet(options.verify) && !parser.isSet(options.burn);
 }
 
+bool isChapterSpacing(const QString &value)
+{
+    bool ok = false;
+    const int minutes = value.toInt(&ok);
+    return ok && minutes >= 1 && minutes <= SettingsCheck::kLongestChapterMinutes;
+}
+
 // What does not fit together, or empty.
 QString usageMistake(const QCommandLineParser &parser, const Options &options)
 {
     const bool makesNew = parser.isSet(options.newProject);
-    for (const QCommandLineOption &option : { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal,
-             options.title, options.author, options.encoder, options.subtitles }) {
+    for (const QCommandLineOption &option :
+        { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal, options.title, options.author,
+            options.encoder, options.subtitles, options.chapters, options.movieChapters }) {
         if (parser.isSet(option) && !makesNew)
             return text("--%1 goes with --new.").arg(option.names().first());
     }
     if (parser.isSet(options.encoder) && parser.value(options.encoder) != QLatin1String("mpeg2enc")
         && parser.value(options.encoder) != QLatin1String("ffmpeg"))
         return text("--encoder takes mpeg2enc or ffmpeg.");
+    if (parser.isSet(options.chapters) && !isChapterSpacing(parser.value(options.chapters)))
+        return text("--chapters takes a number of minutes from 1 to %1.").arg(SettingsCheck::kLongestChapterMinutes);
     if (verifiesOnly(parser, options)) {
         if (makesNew || parser.isSet(options.convert) || parser.isSet(options.image))
             return text("--verify without --burn verifies a disc only: it goes with neither --new, --convert nor "

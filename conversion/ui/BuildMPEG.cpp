@@ -140,12 +140,16 @@ void BuildMPEG::askBeforeConverting(const std::function<void()> &next)
     QStringList mediaFiles;
     if (!readMediaFiles(&mediaFiles) || refusesRefusedSettings())
         return;
-    const ConversionDecision decision = ConversionDecision::decide(
-        mediaFiles, mCurrentProjectFolder, VideoSettings::fromModel(*mSettings).effectiveBitRate());
-    if (decision.outcome == ConversionDecision::Outcome::TooManyTracks) {
+    const VideoSettings settings = VideoSettings::fromModel(*mSettings);
+    const ConversionDecision decision
+        = ConversionDecision::decide(mediaFiles, mCurrentProjectFolder, settings.effectiveBitRate(), settings.chapters);
+    if (decision.exceedsLimits()) {
         mConvertImageBurn = false;
-        mMessageSheet = MessageSheet::make(mKestrinWindow, QStringLiteral("mTooManyMoviesSheet"),
-            tr("The movies do not fit on one disc."), decision.tooManyTracksText());
+        const bool tracks = decision.outcome == ConversionDecision::Outcome::TooManyTracks;
+        mMessageSheet = MessageSheet::make(mKestrinWindow,
+            tracks ? QStringLiteral("mTooManyMoviesSheet") : QStringLiteral("mTooManyChaptersSheet"),
+            tracks ? tr("The movies do not fit on one disc.") : tr("The chapters do not fit on the disc."),
+            decision.limitText());
         mMessageSheet->open();
         return;
     }
@@ -248,6 +252,7 @@ void BuildMPEG::startBuild1(bool showNoMovies)
         }
         break;
     case ConversionDecision::Outcome::TooManyTracks:
+    case ConversionDecision::Outcome::TooManyEntries:
     case ConversionDecision::Outcome::NoMovies:
     case ConversionDecision::Outcome::OnlyMissing:
     case ConversionDecision::Outcome::UpToDate:

@@ -79,6 +79,21 @@ int64_t FfmpegMovie::duration() const
     return av_rescale_q_rnd(mFile->duration(), AV_TIME_BASE_Q, kMovieTimeBase, AV_ROUND_DOWN);
 }
 
+QList<int64_t> FfmpegMovie::chapterStarts() const
+{
+    QList<int64_t> starts;
+    for (const int64_t start : mFile->chapterStarts())
+        starts.append(av_rescale_q(start, AV_TIME_BASE_Q, kMovieTimeBase));
+    return starts;
+}
+
+int64_t FfmpegMovie::pictureStart() const
+{
+    if (mVisualStream < 0)
+        return 0;
+    return av_rescale_q(mFile->streamStart(mVisualStream), AV_TIME_BASE_Q, kMovieTimeBase);
+}
+
 bool FfmpegMovie::startDecoder()
 {
     if (!mDecoder && !mDecoderFailed && mVisualStream >= 0) {

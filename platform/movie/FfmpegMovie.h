@@ -16,6 +16,8 @@ public:
     ~FfmpegMovie() override;
 
     int64_t duration() const override;
+    QList<int64_t> chapterStarts() const override;
+    int64_t pictureStart() const override;
     bool hasSound() const override { return mSoundStream >= 0; }
     bool hasVisual() const override { return mVisualStream >= 0; }
     QSize naturalSize() const override { return mNaturalSize; }

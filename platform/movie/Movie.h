@@ -34,6 +34,13 @@ public:
     int timeScale() const { return kTimeScale; }
     // Length in time-scale units, rounded down.
     virtual int64_t duration() const = 0;
+    // Where the chapters the file marks begin, in time-scale units from the
+    // movie's start, in the file's order; none when it marks none.
+    virtual QList<int64_t> chapterStarts() const = 0;
+    // How long after the movie's start its first picture is shown, in
+    // time-scale units: 0 when a picture comes first, or there is none.
+    virtual int64_t pictureStart() const = 0;
+
     // Whether an enabled sound track / visual track exists. Cover art
     // attached to a sound file is not a visual track.
     virtual bool hasSound() const = 0;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -177,6 +178,29 @@ int64_t MovieFile::duration() const
     for (unsigned i = 0; i < mContext->nb_streams; ++i)
         end = std::max(end, streamEnd(mContext->streams[i]));
     return std::max<int64_t>(0, end - startTime());
+}
+
+QList<int64_t> MovieFile::chapterStarts() const
+{
+    QList<int64_t> starts;
+    for (unsigned i = 0; i < mContext->nb_chapters; ++i) {
+        const AVChapter *chapter = mContext->chapters[i];
+        if (chapter->time_base.num <= 0 || chapter->time_base.den <= 0)
+            continue;
+        const int64_t start = av_rescale_q(chapter->start, chapter->time_base, AV_TIME_BASE_Q);
+        if (isSane(start))
+            starts.append(start - startTime());
+    }
+    return starts;
+}
+
+int64_t MovieFile::streamStart(int streamIndex) const
+{
+    const AVStream *stream = mContext->streams[streamIndex];
+    if (stream->start_time == AV_NOPTS_VALUE || !hasSaneTimeBase(stream))
+        return 0;
+    const int64_t start = av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q);
+    return isSane(start) ? std::max<int64_t>(0, start - startTime()) : 0;
 }
 
 int64_t MovieFile::streamEnd(const AVStream *stream) const

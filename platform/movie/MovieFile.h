@@ -42,6 +42,12 @@ public:
     int64_t startTime() const;
     // The movie's length in AV_TIME_BASE units; 0 when unknown.
     int64_t duration() const;
+    // Where the container's chapters begin, in AV_TIME_BASE units from the
+    // movie's start, in the file's order; absurd times are left out.
+    QList<int64_t> chapterStarts() const;
+    // Where the stream's first packet is shown, in AV_TIME_BASE units from
+    // the movie's start; 0 when the file does not say.
+    int64_t streamStart(int streamIndex) const;
 
     // Where `streamIndex`'s last packet ends, in AV_TIME_BASE units from the
     // movie's start, read from `from` (same units) to the end of the file;

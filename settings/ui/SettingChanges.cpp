@@ -27,7 +27,8 @@ namespace {
 const QStringList kMPEGSettings { SettingKeys::FormatVCD, SettingKeys::FormatSVCD, SettingKeys::FormatNTSC,
     SettingKeys::FormatPAL, SettingKeys::Quality, SettingKeys::Lightness, SettingKeys::TVSafe, SettingKeys::BitRate,
     SettingKeys::GenericMPEG, SettingKeys::Framesize, SettingKeys::FramesizeW, SettingKeys::FramesizeH,
-    SettingKeys::Interlaced, SettingKeys::Encoder, SettingKeys::Subtitles };
+    SettingKeys::Interlaced, SettingKeys::Encoder, SettingKeys::Subtitles, SettingKeys::ChapterMinutes,
+    SettingKeys::MovieChapters };
 
 // The other member of a pair of radio buttons.
 QString partnerOf(const QString &key)

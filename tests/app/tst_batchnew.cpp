@@ -207,6 +207,14 @@ private slots:
                                       << "Choose one of --vcd and --svcd";
         QTest::newRow("title without --new") << QStringList { "--title", "T", "{full}" } << "--title goes with --new";
         QTest::newRow("nothing to add") << QStringList { "--new", "{project}" } << "Name the movies";
+        QTest::newRow("chapters every 0 minutes") << QStringList { "--new", "{project}", "--chapters", "0", movie }
+                                                  << "--chapters takes a number of minutes from 1 to 30";
+        QTest::newRow("chapters every 31 minutes") << QStringList { "--new", "{project}", "--chapters", "31", movie }
+                                                   << "from 1 to 30";
+        QTest::newRow("chapters every few minutes")
+            << QStringList { "--new", "{project}", "--chapters", "few", movie } << "from 1 to 30";
+        QTest::newRow("movie chapters without --new")
+            << QStringList { "--movie-chapters", "{full}" } << "--movie-chapters goes with --new";
         QTest::newRow("--new-only and --burn")
             << QStringList { "--new", "{project}", "--new-only", "--burn", "image:x.bin", movie } << "--new-only";
     }

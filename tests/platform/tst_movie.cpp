@@ -1,3 +1,4 @@
+#include "common/ChapteredMovie.h"
 #include "common/Fixtures.h"
 #include "platform/movie/FfmpegMovie.h"
 #include "platform/movie/Movie.h"
@@ -174,6 +175,57 @@ private slots:
         const double seconds = Fixtures::probe(path, QStringLiteral("format=duration")).toDouble();
         QVERIFY(seconds > 0.9);
         QCOMPARE(movie->duration(), int64_t(std::floor(seconds * 600 + 1e-6)));
+    }
+
+    // Matroska and MP4 chapters, in the movie's own time from its start.
+    void readsTheChaptersAMovieMarks_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QList<double>>("starts");
+        const QList<double> uneven { 0, 7.3, 18.85, 31.2 };
+        QTest::newRow("Matroska") << ChapteredMovie::make(
+            QStringLiteral("chapters_uneven_quick"), uneven, 36, QStringLiteral("mkv"), false)
+                                  << uneven;
+        QTest::newRow("MP4") << ChapteredMovie::make(
+            QStringLiteral("chapters_uneven_quick"), uneven, 36, QStringLiteral("mp4"), false)
+                             << uneven;
+        QTest::newRow("none marked") << Fixtures::h264AacMp4() << QList<double>();
+        QTest::newRow("program stream") << Fixtures::mpeg1Mp2Mpg() << QList<double>();
+    }
+
+    void readsTheChaptersAMovieMarks()
+    {
+        QFETCH(QString, path);
+        QFETCH(QList<double>, starts);
+        const std::unique_ptr<Movie> movie = Movie::open(path);
+        QVERIFY(movie);
+        const QList<int64_t> read = movie->chapterStarts();
+        QCOMPARE(read.size(), starts.size());
+        for (qsizetype i = 0; i < starts.size(); ++i)
+            QVERIFY2(std::abs(double(read.at(i)) - starts.at(i) * movie->timeScale()) <= 1.0,
+                qPrintable(QStringLiteral("chapter %1 at %2").arg(i).arg(read.at(i))));
+    }
+
+    // How long the first picture comes after the earliest time stamp, as
+    // ffprobe reads both: a disc stream's sound may start first.
+    void timesTheFirstPicture_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Video CD stream") << Fixtures::ntscVcdMpg();
+        QTest::newRow("Super Video CD stream") << Fixtures::ntscSvcdMpg();
+        QTest::newRow("picture only") << Fixtures::noSoundMp4();
+    }
+
+    void timesTheFirstPicture()
+    {
+        QFETCH(QString, path);
+        const std::unique_ptr<Movie> movie = Movie::open(path);
+        QVERIFY(movie);
+        const double first
+            = Fixtures::probe(path, QStringLiteral("stream=start_time"), QStringLiteral("v:0")).toDouble();
+        const double earliest = Fixtures::probe(path, QStringLiteral("format=start_time")).toDouble();
+        QVERIFY2(std::abs(double(movie->pictureStart()) - (first - earliest) * movie->timeScale()) <= 1.0,
+            qPrintable(QStringLiteral("%1 against %2 - %3").arg(movie->pictureStart()).arg(first).arg(earliest)));
     }
 
     void refusesWhatIsNoMovie_data()

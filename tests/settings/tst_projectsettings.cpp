@@ -362,6 +362,13 @@ private slots:
         QTest::newRow("TV-safe 7") << QVariantMap { { "TVSafe", qlonglong(7) } } << "“TVSafe” is 7";
         QTest::newRow("subtitles -1") << QVariantMap { { "Subtitles", qlonglong(-1) } } << "“Subtitles” is -1";
         QTest::newRow("interlaced as text") << QVariantMap { { "Interlaced", "yes" } } << "“Interlaced”";
+        QTest::newRow("chapters every 31 minutes")
+            << QVariantMap { { "ChapterMinutes", qlonglong(31) } } << "“ChapterMinutes” is 31, outside 0 to 30";
+        QTest::newRow("chapters every -1 minutes")
+            << QVariantMap { { "ChapterMinutes", qlonglong(-1) } } << "“ChapterMinutes” is -1";
+        QTest::newRow("chapter minutes as a real") << QVariantMap { { "ChapterMinutes", 5.0 } } << "“ChapterMinutes”";
+        QTest::newRow("movie chapters 2")
+            << QVariantMap { { "MovieChapters", qlonglong(2) } } << "“MovieChapters” is 2";
         QTest::newRow("menu tab 5") << QVariantMap { { "MenuTab", qlonglong(5) } } << "“MenuTab” is 5";
         QTest::newRow("title a number") << QVariantMap { { "Title", qlonglong(5) } } << "“Title” holds 5";
         QTest::newRow("author a dictionary")
@@ -433,6 +440,10 @@ private slots:
             { "FramesizeH", qlonglong(0) } };
         QTest::newRow("switches as booleans") << QVariantMap { { "TVSafe", true }, { "Kiosk", false } };
         QTest::newRow("unknown encoder name") << QVariantMap { { "Encoder", "x264" } };
+        QTest::newRow("chapters at the edges")
+            << QVariantMap { { "ChapterMinutes", qlonglong(30) }, { "MovieChapters", qlonglong(1) } };
+        QTest::newRow("no chapters") << QVariantMap { { "ChapterMinutes", qlonglong(0) },
+            { "MovieChapters", qlonglong(0) } };
         QTest::newRow("keys Kestrin does not know") << QVariantMap { { "FutureRate", "fast" }, { "Other", 1e308 } };
     }
 
