@@ -46,7 +46,7 @@ CdrdaoBurn::Options CdrdaoBurn::optionsFor(const DRBurn &burn)
     if (burn.requestedSpeed() > DRDeviceBurnSpeedMax)
         options.speed = qMax(1, int(std::lround(burn.requestedSpeed() / kCDSpeedKilobytes)));
     options.simulate = burn.isTest();
-    options.eject = burn.ejectsWhenDone();
+    options.eject = burn.ejectsRightAfterWriting();
     return options;
 }
 

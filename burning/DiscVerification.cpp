@@ -42,5 +42,5 @@ std::unique_ptr<VerifySession> DiscVerification::sessionAfter(
         *error = reference.refusal;
         return nullptr;
     }
-    return std::make_unique<VerifySession>(VerifySession::sourceAfter(burn, *reference.layout), *reference.layout);
+    return VerifySession::after(burn, *reference.layout);
 }

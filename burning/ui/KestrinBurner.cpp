@@ -148,7 +148,7 @@ void KestrinBurner::burnProgressPanelDidFinish(DRBurnProgressPanel *panel)
 
 void KestrinBurner::requestVerification(const JobResult &result, const std::shared_ptr<DRBurn> &burn)
 {
-    if (result.succeeded() && burn->verifiesAfterWriting() && !burn->isTest())
+    if (result.succeeded() && burn->isVerifiedAfterWriting())
         emit verifyRequested(burn);
 }
 

@@ -183,7 +183,7 @@ void DataDiscController::burnProgressPanelDidFinish(DRBurnProgressPanel *panel)
     const bool burned = panel->job()->result().succeeded();
     mProgressPanel = nullptr;
     panel->deleteLater();
-    if (burned && mBurn->verifiesAfterWriting() && !mBurn->isTest())
+    if (burned && mBurn->isVerifiedAfterWriting())
         verifyBurn();
 }
 
@@ -195,7 +195,7 @@ void DataDiscController::verifyBurn()
     mVerifyPanel = DRVerifyProgressPanel::progressPanel();
     mVerifyPanel->setDelegate(this);
     mVerifyPanel->beginProgressSheetForVerify(
-        new VerifySession(VerifySession::sourceAfter(*mBurn, layout), layout), mMP3Window);
+        VerifySession::after(*mBurn, layout).release(), mMP3Window);
 }
 
 void DataDiscController::verifyProgressPanelDidFinish(DRVerifyProgressPanel *panel)

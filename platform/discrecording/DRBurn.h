@@ -71,6 +71,10 @@ public:
     void setVerifiesAfterWriting(bool verify) { mProperties.insert(DRBurnVerifyAfterWritingKey, verify); }
 
     bool ejectsWhenDone() const { return mProperties.value(DRBurnCompletionActionKey) == DRBurnCompletionActionEject; }
+    // A disc to be read back stays in the drive until it has been; the
+    // verification ejects it then.
+    bool isVerifiedAfterWriting() const { return verifiesAfterWriting() && !isTest(); }
+    bool ejectsRightAfterWriting() const { return ejectsWhenDone() && !isVerifiedAfterWriting(); }
     void setEjectWhenDone(bool eject)
     {
         mProperties.insert(

@@ -80,7 +80,7 @@ LibburnWriter::Options LibburnWriter::optionsFor(const DRBurn &burn)
 {
     // A test burn leaves the disc as blank as it was: nothing to keep open.
     return { qMax(0, burn.requestedSpeed()), burn.isTest(), burn.appendable() && !burn.isTest(),
-        burn.ejectsWhenDone() };
+        burn.ejectsRightAfterWriting() };
 }
 
 LibburnWriter::LibburnWriter(burn_drive *drive, const QString &recorderName)

@@ -19,6 +19,14 @@ VerifySession::VerifySession(const QString &source, const DRLayout &layout, QObj
 
 VerifySession::~VerifySession() = default;
 
+std::unique_ptr<VerifySession> VerifySession::after(const DRBurn &burn, const DRLayout &layout)
+{
+    auto session = std::make_unique<VerifySession>(sourceAfter(burn, layout), layout);
+    if (burn.ejectsWhenDone())
+        session->mRecorderToEject = burn.device();
+    return session;
+}
+
 QString VerifySession::sourceAfter(const DRBurn &burn, const DRLayout &layout)
 {
     if (!burn.device()->writesImageFile())
@@ -39,6 +47,25 @@ JobResult VerifySession::runWithEvents()
 }
 
 JobResult VerifySession::work()
+{
+    return ejectedAfter(compareDisc());
+}
+
+// The eject the burn left to this session, whatever the comparison found;
+// a failure to eject is told beside its answer.
+JobResult VerifySession::ejectedAfter(const JobResult &result)
+{
+    if (!mRecorderToEject)
+        return result;
+    const QString failure = mRecorderToEject->ejectMedia();
+    if (failure.isEmpty())
+        return result;
+    JobResult told = result;
+    told.reason += QLatin1Char('\n') + tr("The disc could not be ejected: %1").arg(failure);
+    return told;
+}
+
+JobResult VerifySession::compareDisc()
 {
     if (mFeeders.empty())
         return JobResult::failure(tr("There is nothing to verify."));

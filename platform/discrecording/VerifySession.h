@@ -32,6 +32,9 @@ public:
     VerifySession(const QString &source, const DRLayout &layout, QObject *parent = nullptr);
     ~VerifySession() override;
 
+    // The verification of what `burn` wrote: it reads sourceAfter() and
+    // ejects the disc at its end when the burn was to eject it.
+    static std::unique_ptr<VerifySession> after(const DRBurn &burn, const DRLayout &layout);
     // What to read back after `burn` wrote `layout`: the recorder's device
     // node, or the image file the "Disc Image File" recorder wrote.
     static QString sourceAfter(const DRBurn &burn, const DRLayout &layout);
@@ -49,6 +52,8 @@ protected:
     JobResult work() override;
 
 private:
+    JobResult compareDisc();
+    JobResult ejectedAfter(const JobResult &result);
     QString prepareTracks();
     void cleanupTracks();
     QString whyAnotherDisc(const DiscReader &disc) const;
@@ -60,6 +65,7 @@ private:
     void reportProgress(uint64_t count);
 
     QString mSource;
+    std::shared_ptr<DRDevice> mRecorderToEject;
     std::vector<std::unique_ptr<TrackFeeder>> mFeeders;
     std::vector<char> mReference;
     std::vector<char> mRead;

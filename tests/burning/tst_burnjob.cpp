@@ -288,22 +288,29 @@ void TestBurnJob::burnOptions_data()
     QTest::addColumn<bool>("test");
     QTest::addColumn<bool>("eject");
     QTest::addColumn<bool>("appendable");
+    QTest::addColumn<bool>("verify");
     QTest::addColumn<QString>("cdrdao");
     QTest::addColumn<QString>("libburn"); // speed, simulate, multi, eject
 
     const QString tail = QStringLiteral("--device /dev/sr0 --driver generic-mmc Kestrin.toc");
     QTest::newRow("as before: fastest, real, stays in")
-        << 0 << false << false << false << "write -n --overburn --force " + tail << "0 0 0 0";
+        << 0 << false << false << false << false << "write -n --overburn --force " + tail << "0 0 0 0";
     QTest::newRow("8x, the drive's own number")
-        << 1411 << false << false << false << "write -n --overburn --force --speed 8 " + tail << "1411 0 0 0";
+        << 1411 << false << false << false << false << "write -n --overburn --force --speed 8 " + tail << "1411 0 0 0";
     QTest::newRow("a test burn at 4x, ejected")
-        << 706 << true << true << false << "simulate -n --overburn --force --speed 4 --eject " + tail << "706 1 0 1";
+        << 706 << true << true << false << false << "simulate -n --overburn --force --speed 4 --eject " + tail << "706 1 0 1";
     QTest::newRow("a test leaves nothing open")
-        << 0 << true << false << true << "simulate -n --overburn --force " + tail << "0 1 0 0";
+        << 0 << true << false << true << false << "simulate -n --overburn --force " + tail << "0 1 0 0";
     QTest::newRow("appendable data disc")
-        << 0 << false << false << true << "write -n --overburn --force " + tail << "0 0 1 0";
-    QTest::newRow("below 1x is 1x") << 100 << false << false << false << "write -n --overburn --force --speed 1 " + tail
+        << 0 << false << false << true << false << "write -n --overburn --force " + tail << "0 0 1 0";
+    QTest::newRow("below 1x is 1x") << 100 << false << false << false << false << "write -n --overburn --force --speed 1 " + tail
                                     << "100 0 0 0";
+    // A disc to be read back stays in the drive until it has been: the
+    // verification ejects it.
+    QTest::newRow("ejected after its verification") << 0 << false << true << false << true
+                                                    << "write -n --overburn --force " + tail << "0 0 0 0";
+    QTest::newRow("a test is not verified, so ejected at once")
+        << 0 << true << true << false << true << "simulate -n --overburn --force --eject " + tail << "0 1 0 1";
 }
 
 // What the burn setup's choices become: cdrdao's command line and the
@@ -314,6 +321,7 @@ void TestBurnJob::burnOptions()
     QFETCH(bool, test);
     QFETCH(bool, eject);
     QFETCH(bool, appendable);
+    QFETCH(bool, verify);
     QFETCH(QString, cdrdao);
     QFETCH(QString, libburn);
 
@@ -322,6 +330,7 @@ void TestBurnJob::burnOptions()
     burn.setTest(test);
     burn.setEjectWhenDone(eject);
     burn.setAppendable(appendable);
+    burn.setVerifiesAfterWriting(verify);
     const QStringList arguments = CdrdaoBurn::arguments(
         QStringLiteral("/dev/sr0"), QStringLiteral("Kestrin.toc"), CdrdaoBurn::optionsFor(burn));
     QCOMPARE(arguments.join(QLatin1Char(' ')), cdrdao);

@@ -243,6 +243,19 @@ void TestDiscVerify::aRecorderWithoutADiscFailsWithTheReason_testDouble()
     const JobResult result = verify(source, mProject.path());
     QVERIFY(result.failed());
     QCOMPARE(result.reason, source + QStringLiteral(" does not exist."));
+
+    // A burn that ejects and verifies leaves the disc in for the reading and
+    // has the verification eject it, whatever it found.
+    burn.setEjectWhenDone(true);
+    burn.setVerifiesAfterWriting(true);
+    QVERIFY(!burn.ejectsRightAfterWriting());
+    const DRLayout layout = *DiscVerification::forProject(mProject.path()).layout;
+    QVERIFY(VerifySession::after(burn, layout)->runWithEvents().failed());
+    QCOMPARE(recorder->ejected.load(), 1);
+    recorder->ejectFailure = QStringLiteral("The tray is held shut.");
+    const JobResult jammed = VerifySession::after(burn, layout)->runWithEvents();
+    QCOMPARE(jammed.reason,
+        source + QStringLiteral(" does not exist.\nThe disc could not be ejected: The tray is held shut."));
 }
 
 // The whole chain from a movie: the disc written and read back, as the
