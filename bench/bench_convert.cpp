@@ -1,14 +1,18 @@
-// Converting three 30-second movies. First the two engines on the same
-// movies, VCD NTSC and SVCD PAL at the default quality: wall time, processor
-// time and SSIM against the frames Kestrin placed, as ratios. Then Kestrin's
-// conversion with mpeg2enc (audio and video workers overlapping) against the
-// bare shell pipeline with the same options, run one movie and one step after
-// another. Last, the cost of burning in subtitles, with each engine. Prints
-// its figures.
+// Converting movies. First both engines against the plain ffmpeg command
+// people run instead, on a grainy 640x480 movie and a 1080p clip, to NTSC SVCD
+// and VCD: wall time, processor time and SSIM against the source. Then the
+// two engines on three 30-second movies, VCD NTSC and SVCD PAL at the default
+// quality: wall time, processor time and SSIM against the frames Kestrin
+// placed, as ratios. Then Kestrin's conversion with mpeg2enc (audio and video
+// workers overlapping) against the bare shell pipeline with the same options,
+// run one movie and one step after another. Last, the cost of burning in
+// subtitles, with each engine. Prints its figures.
 //
 //   cmake --build build --target bench_convert
-//   build/bin/bench_convert [rounds] [engines|subtitles|bare]
+//   build/bin/bench_convert [rounds] [command [ffmpeg]|engines|subtitles|bare]
 
+#include "BenchCommand.h"
+#include "BenchSsim.h"
 #include "BenchSubtitles.h"
 #include "BenchTiming.h"
 #include "common/Fixtures.h"
@@ -24,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -106,21 +109,6 @@ bool writePlacedFrames(const QString &movie, const VideoSettings &settings, cons
         .succeeded();
 }
 
-// FFmpeg's SSIM (All) of the picture of `mpg` against `reference`, frame by frame.
-double ssim(const QString &mpg, const QString &reference)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-nostdin"), QStringLiteral("-nostats"), QStringLiteral("-i"), mpg, QStringLiteral("-i"),
-            reference, QStringLiteral("-lavfi"),
-            QStringLiteral("[0:v]setpts=PTS-STARTPTS[a];[1:v]setpts=PTS-STARTPTS[b];[a][b]ssim"), QStringLiteral("-f"),
-            QStringLiteral("null"), QStringLiteral("-") });
-    ffmpeg.waitForFinished(-1);
-    static const QRegularExpression all(QStringLiteral("All:([0-9.]+)"));
-    const QRegularExpressionMatch match = all.match(QString::fromUtf8(ffmpeg.readAllStandardError()));
-    return match.hasMatch() ? match.captured(1).toDouble() : 0;
-}
-
 struct EngineRun
 {
     Timing timing;
@@ -133,8 +121,8 @@ EngineRun runEngine(const QStringList &movies, const QStringList &references, co
     EngineRun run;
     run.timing = convertInto(project.path(), movies, settings);
     for (qsizetype i = 0; i < movies.size(); ++i)
-        run.ssim
-            += ssim(project.filePath(QFileInfo(movies[i]).completeBaseName() + QStringLiteral(".mpg")), references[i])
+        run.ssim += BenchSsim::ssim(project.filePath(QFileInfo(movies[i]).completeBaseName() + QStringLiteral(".mpg")),
+                        references[i])
             / double(movies.size());
     return run;
 }
@@ -164,6 +152,78 @@ void compareEngines(const QStringList &movies, bool vcd, bool pal, double speedT
         speedUp, speedTarget, speedUp >= speedTarget ? "met" : "missed",
         mpeg2enc.timing.processor / ffmpeg.timing.processor, ffmpeg.ssim - mpeg2enc.ssim,
         ffmpeg.ssim - mpeg2enc.ssim >= -0.005 ? "met" : "missed");
+}
+
+// Wall time, processor time and SSIM of one way of converting, round by round.
+struct Runs
+{
+    std::vector<double> wall, processor, ssim;
+
+    void add(const Timing &timing, const QString &encoded, const QString &source, const QString &reference)
+    {
+        wall.push_back(timing.wall);
+        processor.push_back(timing.processor);
+        ssim.push_back(BenchSsim::ssim(encoded, source, reference));
+    }
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printAgainstCommand(const char *engine, const Runs &runs, const Runs &command, bool target)
+{
+    const double ratio = median(runs.wall) / median(command.wall);
+    const double ssimDifference = median(runs.ssim) - median(command.ssim);
+    std::printf("    %-16s %6.2f s (processor %6.2f s), SSIM %.4f: %.2fx the command's wall time%s, SSIM %+.4f%s\n",
+        engine, median(runs.wall), median(runs.processor), median(runs.ssim), ratio,
+        target ? (ratio <= 0.8 ? " (target at most 0.8x: met)" : " (target at most 0.8x: missed)") : "", ssimDifference,
+        target ? (ssimDifference >= 0 ? " (target no lower: met)" : " (target no lower: missed)") : "");
+}
+
+// One movie to one NTSC disc format three ways, `rounds` times: the command
+// and both engines at quality 100 (the mpeg2enc engine left out when
+// `withMpeg2enc` is false), the FFmpeg engine held to its targets.
+void compareWithCommand(const BenchCommand::SourceMovie &movie, bool vcd, int rounds, bool withMpeg2enc)
+{
+    const QString reference = BenchCommand::reference(movie.size, BenchCommand::frame(vcd));
+    const QString name = QFileInfo(movie.file).completeBaseName() + QStringLiteral(".mpg");
+    Runs command, ffmpeg, mpeg2enc;
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir folder;
+        const QString commandOutput = folder.filePath(QStringLiteral("command.mpg"));
+        command.add(BenchCommand::run(movie, vcd, commandOutput), commandOutput, movie.file, reference);
+        for (Runs *runs : { &ffmpeg, &mpeg2enc }) {
+            if (runs == &mpeg2enc && !withMpeg2enc)
+                continue;
+            QTemporaryDir project;
+            const auto engine
+                = runs == &ffmpeg ? ConversionSettings::Encoder::Ffmpeg : ConversionSettings::Encoder::Mpeg2enc;
+            const Timing timing = convertInto(project.path(), { movie.file }, discSettings(vcd, false, engine));
+            runs->add(timing, project.filePath(name), movie.file, reference);
+        }
+    }
+    std::printf("  %s to %s:\n", qPrintable(movie.label), vcd ? "VCD NTSC" : "SVCD NTSC (2500 kbit/s)");
+    std::printf("    %-16s %6.2f s (processor %6.2f s), SSIM %.4f\n", "ffmpeg command", median(command.wall),
+        median(command.processor), median(command.ssim));
+    printAgainstCommand("FFmpeg engine", ffmpeg, command, true);
+    if (withMpeg2enc)
+        printAgainstCommand("mpeg2enc engine", mpeg2enc, command, false);
+}
+
+void compareWithCommand(int rounds, bool withMpeg2enc)
+{
+    const QList<BenchCommand::SourceMovie> movies = BenchCommand::movies();
+    if (movies.isEmpty())
+        std::printf("The movies to compare with the ffmpeg command could not be made\n");
+    std::printf("Both engines at quality %d against `ffmpeg -target ntsc-svcd -b:v 2500k` and `-target ntsc-vcd`, "
+                "SSIM against the source scaled with lanczos; medians of %d rounds\n",
+        kQuality, rounds);
+    for (const BenchCommand::SourceMovie &movie : movies)
+        for (const bool vcd : { false, true })
+            compareWithCommand(movie, vcd, rounds, withMpeg2enc);
 }
 
 // One movie, each step after the other: the picture through ffmpeg into
@@ -231,12 +291,6 @@ void subtitleCost(const QStringList &movies, int rounds)
     }
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -245,6 +299,11 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 2;
     const QString part = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     VideoOutput::initialize();
+    if (part.isEmpty() || part == QLatin1String("command")) {
+        compareWithCommand(rounds, argc <= 3 || QString::fromLocal8Bit(argv[3]) != QLatin1String("ffmpeg"));
+        if (part == QLatin1String("command"))
+            return 0;
+    }
     const QStringList movies = benchMovies();
     if (movies.isEmpty())
         return 1;
