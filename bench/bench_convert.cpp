@@ -6,10 +6,11 @@
 // placed, as ratios. Then Kestrin's conversion with mpeg2enc (audio and video
 // workers overlapping) against the bare shell pipeline with the same options,
 // run one movie and one step after another. Last, the cost of burning in
-// subtitles, with each engine. Prints its figures.
+// subtitles, with each engine. On demand, the cost of chapters with the
+// FFmpeg engine. Prints its figures.
 //
 //   cmake --build build --target bench_convert
-//   build/bin/bench_convert [rounds] [command [ffmpeg]|engines|subtitles|bare]
+//   build/bin/bench_convert [rounds] [command [ffmpeg]|engines|subtitles|chapters|bare]
 
 #include "BenchCommand.h"
 #include "BenchSsim.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -263,6 +265,27 @@ Timing bare(const QStringList &movies)
     });
 }
 
+// The same conversion with one setting changed (`change`) and without, in
+// rounds: the ratio of their wall times, and the median.
+void settingCost(const QStringList &movies, int rounds, ConversionSettings::Encoder encoder, const char *plainName,
+    const char *changedName, const std::function<void(ConversionSettings &)> &change)
+{
+    ConversionSettings plain = discSettings(true, false, encoder);
+    ConversionSettings changed = plain;
+    change(changed);
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir first, second;
+        const Timing without = convertInto(first.path(), movies, plain);
+        const Timing with = convertInto(second.path(), movies, changed);
+        ratios.push_back(with.wall / without.wall);
+        std::printf("  %s round %d: %s %.2f s (processor %.2f s), %s %.2f s (processor %.2f s), ratio %.3f\n",
+            encoder == ConversionSettings::Encoder::Ffmpeg ? "FFmpeg" : "mpeg2enc", round + 1, plainName, without.wall,
+            without.processor, changedName, with.wall, with.processor, ratios.back());
+    }
+    std::printf("  median ratio %.3f\n", median(ratios));
+}
+
 // The same conversion with the subtitles burned in and without, with
 // each engine: the FFmpeg engine's shorter time shows the cost more.
 void subtitleCost(const QStringList &movies, int rounds)
@@ -271,24 +294,31 @@ void subtitleCost(const QStringList &movies, int rounds)
     const QStringList subtitled = BenchSubtitles::withSubtitles(movies, folder.path());
     std::printf("The same movies to VCD NTSC with a SubRip file beside each, Subtitles \"When present\" against "
                 "\"Off\" (target at most 1.10)\n");
-    for (const auto encoder : { ConversionSettings::Encoder::Mpeg2enc, ConversionSettings::Encoder::Ffmpeg }) {
-        ConversionSettings off = discSettings(true, false, encoder);
-        ConversionSettings on = off;
-        on.video.subtitles = true;
-        std::vector<double> ratios;
-        for (int round = 0; round < rounds; ++round) {
-            QTemporaryDir first, second;
-            const Timing plain = convertInto(first.path(), subtitled, off);
-            const Timing burned = convertInto(second.path(), subtitled, on);
-            ratios.push_back(burned.wall / plain.wall);
-            std::printf("  %s round %d: subtitles off %.2f s (processor %.2f s), burned in %.2f s (processor "
-                        "%.2f s), ratio %.3f\n",
-                encoder == ConversionSettings::Encoder::Ffmpeg ? "FFmpeg" : "mpeg2enc", round + 1, plain.wall,
-                plain.processor, burned.wall, burned.processor, ratios.back());
-        }
-        std::sort(ratios.begin(), ratios.end());
-        std::printf("  median ratio %.3f\n", ratios[ratios.size() / 2]);
+    for (const auto encoder : { ConversionSettings::Encoder::Mpeg2enc, ConversionSettings::Encoder::Ffmpeg })
+        settingCost(subtitled, rounds, encoder, "subtitles off", "burned in",
+            [](ConversionSettings &settings) { settings.video.subtitles = true; });
+}
+
+// Chapters every minute of three 150 s movies, with the FFmpeg engine:
+// what forcing a closed group of pictures at each chapter, and closing
+// every group of pictures, costs.
+void chapterCost(int rounds)
+{
+    QStringList movies;
+    for (const char *source : { "testsrc2", "smptebars", "testsrc" }) {
+        movies << Fixtures::make(QStringLiteral("bench_%1_640x360_150s.mp4").arg(QString::fromLatin1(source)),
+            QStringLiteral("-f lavfi -i %1=size=640x360:rate=30:duration=150 "
+                           "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=150 "
+                           "-c:v libx264 -pix_fmt yuv420p -c:a aac -ac 2 -shortest")
+                .arg(QString::fromLatin1(source))
+                .split(QLatin1Char(' ')));
+        if (movies.last().isEmpty())
+            return;
     }
+    std::printf("Three 150 s movies (640x360 H.264 + AAC) to VCD NTSC with the FFmpeg engine, chapters every minute "
+                "against none (target at most 1.03)\n");
+    settingCost(movies, rounds, ConversionSettings::Encoder::Ffmpeg, "no chapters", "chapters",
+        [](ConversionSettings &settings) { settings.video.chapters = ChapterPlan(1, false); });
 }
 
 } // namespace
@@ -319,6 +349,10 @@ int main(int argc, char **argv)
     }
     if (part == QLatin1String("subtitles")) {
         subtitleCost(movies, rounds);
+        return 0;
+    }
+    if (part == QLatin1String("chapters")) {
+        chapterCost(rounds);
         return 0;
     }
 

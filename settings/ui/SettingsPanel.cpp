@@ -17,9 +17,13 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
+
+// Offered before the person chooses a spacing of chapters.
+constexpr int kFirstChapterMinutes = 5;
 
 template <typename Widget> Widget *named(Widget *widget, const char *name)
 {
@@ -143,6 +147,10 @@ QWidget *SettingsPanel::makeEncodingGroup()
     boxes->addWidget(mGenericCheckbox);
     boxes->addStretch();
     form->addRow(boxes);
+    QLayout *chaptersRow = makeChaptersRow();
+    auto *chaptersLabel = new QLabel(tr("Chapters:"));
+    chaptersLabel->setBuddy(mChaptersCheckbox);
+    form->addRow(chaptersLabel, chaptersRow);
 
     reportField(mBitRateField, SettingKeys::BitRate, true);
     reportSlider(mQualitySlider, SettingKeys::Quality);
@@ -150,6 +158,52 @@ QWidget *SettingsPanel::makeEncodingGroup()
     reportButton(mInterlacedCheckbox, SettingKeys::Interlaced);
     reportButton(mGenericCheckbox, SettingKeys::GenericMPEG);
     return group;
+}
+
+// Every few minutes, the movie's own, or both: the movie's own where it
+// marks some, every few minutes in the others.
+QLayout *SettingsPanel::makeChaptersRow()
+{
+    mChaptersCheckbox = named(new QCheckBox(tr("every")), "mChaptersCheckbox");
+    mChaptersCheckbox->setToolTip(tr("An entry point every so many minutes, where a player's Next and Previous "
+                                     "jump"));
+    mChapterMinutesField = named(new QSpinBox, "mChapterMinutesField");
+    mChapterMinutesField->setRange(1, SettingsCheck::kLongestChapterMinutes);
+    mChapterMinutesField->setValue(kFirstChapterMinutes);
+    mChapterMinutesField->setSuffix(tr(" min"));
+    // Typed minutes count once the typing ends, not at every digit.
+    mChapterMinutesField->setKeyboardTracking(false);
+    mChapterMinutesField->setEnabled(false);
+    mMovieChaptersCheckbox = named(new QCheckBox(tr("the movie's own")), "mMovieChaptersCheckbox");
+    mMovieChaptersCheckbox->setToolTip(tr("The chapters a Matroska or MP4 movie marks; a movie that marks none "
+                                          "gets one every so many minutes when that is on"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(mChaptersCheckbox);
+    row->addWidget(mChapterMinutesField);
+    row->addWidget(mMovieChaptersCheckbox);
+    row->addStretch();
+    connect(mChaptersCheckbox, &QCheckBox::clicked, this, &SettingsPanel::reportChapterMinutes);
+    connect(mChapterMinutesField, &QSpinBox::valueChanged, this, &SettingsPanel::reportChapterMinutes);
+    reportButton(mMovieChaptersCheckbox, SettingKeys::MovieChapters);
+    return row;
+}
+
+void SettingsPanel::reportChapterMinutes()
+{
+    emit edited(
+        SettingKeys::ChapterMinutes, qlonglong(mChaptersCheckbox->isChecked() ? mChapterMinutesField->value() : 0));
+}
+
+// Off keeps the minutes shown, ready for the box to be ticked again.
+void SettingsPanel::showChapterMinutes(const QVariant &value)
+{
+    const int minutes = NumberRange::toInt(value, 0, 0, SettingsCheck::kLongestChapterMinutes);
+    const QSignalBlocker blockBox(mChaptersCheckbox);
+    const QSignalBlocker blockField(mChapterMinutesField);
+    mChaptersCheckbox->setChecked(minutes > 0);
+    if (minutes > 0)
+        mChapterMinutesField->setValue(minutes);
+    mChapterMinutesField->setEnabled(minutes > 0);
 }
 
 QWidget *SettingsPanel::makePictureGroup()
@@ -184,8 +238,9 @@ QWidget *SettingsPanel::makePictureGroup()
     sizeRow->addWidget(mFramesizeHField);
 
     auto *form = new QFormLayout(group);
-    form->addRow(mFramesizeCheckbox);
-    form->addRow(tr("Size:"), sizeRow);
+    // The check box is the size row's label: one row fewer leaves room for
+    // the chapters without a scroll bar at 1280x800.
+    form->addRow(mFramesizeCheckbox, sizeRow);
     form->addRow(tr("&Lightness:"), mLightnessSlider);
     form->addRow(mTVSafeCheckbox);
     // One row for both, so that the panel needs no scroll bar at 1280x800.
@@ -292,6 +347,8 @@ void SettingsPanel::showValue(const QString &key)
         { SettingKeys::Lightness, [&] { setSlider(mLightnessSlider); } },
         { SettingKeys::TVSafe, [&] { setChecked(mTVSafeCheckbox); } },
         { SettingKeys::Kiosk, [&] { setChecked(mKioskCheckbox); } },
+        { SettingKeys::ChapterMinutes, [&] { showChapterMinutes(value); } },
+        { SettingKeys::MovieChapters, [&] { setChecked(mMovieChaptersCheckbox); } },
         { SettingKeys::Subtitles,
             [&] {
                 const QSignalBlocker block(mSubtitlesPopup);

@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSpinBox;
 class SettingsModel;
 
 // The project settings controls (the settings "drawer"). It mirrors the
@@ -33,6 +34,9 @@ public:
     QSlider *mQualitySlider;
     QComboBox *mEncoderPopup;
     QCheckBox *mGenericCheckbox;
+    QCheckBox *mChaptersCheckbox; // chapters every so many minutes
+    QSpinBox *mChapterMinutesField;
+    QCheckBox *mMovieChaptersCheckbox; // chapters where the movie marks its own
     QCheckBox *mInterlacedCheckbox;
     QCheckBox *mFramesizeCheckbox;
     QLineEdit *mFramesizeWField;
@@ -59,6 +63,9 @@ private:
     void reportField(QLineEdit *field, const QString &key, bool integer);
     void reportSlider(QSlider *slider, const QString &key);
     void reportPopup(QComboBox *popup, const QString &key);
+    QLayout *makeChaptersRow();
+    void reportChapterMinutes();
+    void showChapterMinutes(const QVariant &value);
     void updateFrameSizeFields();
     void updateFitToDiscButton();
 

@@ -268,6 +268,17 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
+    // A label's Alt letter works only through its buddy; without one the
+    // person sees the '&' itself.
+    void everyLabelWithAnAltLetterHasABuddy()
+    {
+        QStringList orphans;
+        for (const QLabel *label : mApp->window->findChildren<QLabel *>())
+            if (!mnemonic(label->text()).isNull() && !label->buddy())
+                orphans << label->text();
+        QVERIFY2(orphans.isEmpty(), qPrintable(orphans.join(QLatin1Char('\n'))));
+    }
+
     void noTwoCommandsShareAShortcut()
     {
         QMultiMap<QString, QString> owners;

@@ -15,14 +15,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +176,8 @@ private slots:
         QTest::newRow("frame size") << "mFramesizeCheckbox";
         QTest::newRow("NTSC already on") << "mNTSCFormatRadio";
         QTest::newRow("PAL") << "mPALFormatRadio";
+        QTest::newRow("chapters every few minutes") << "mChaptersCheckbox";
+        QTest::newRow("the movie's own chapters") << "mMovieChaptersCheckbox";
     }
 
     void everyMPEGSettingAsksAndCancelPutsItBack()
@@ -187,6 +190,52 @@ private slots:
         answerSheet(QMessageBox::Cancel);
         QCOMPARE(button->isChecked(), before);
         QVERIFY(!markerPresent());
+    }
+
+    // Chapters change where the encoder puts its I-frames: the first change
+    // asks and makes the movies stale, the minutes then follow without a
+    // question, and a box ticked off keeps the minutes shown.
+    void chaptersAskThenFollowTheMinutes()
+    {
+        QCOMPARE(mSettings->intValue(QStringLiteral("ChapterMinutes")), 0);
+        QVERIFY(!panel()->mChapterMinutesField->isEnabled());
+        clickBox(panel()->mChaptersCheckbox);
+        answerSheet(QMessageBox::Ok);
+        QVERIFY(markerPresent());
+        QVERIFY(panel()->mChapterMinutesField->isEnabled());
+        const int offered = panel()->mChapterMinutesField->value();
+        QCOMPARE(settingsFile().value(QStringLiteral("ChapterMinutes")).toLongLong(), offered);
+
+        panel()->mChapterMinutesField->setFocus();
+        QTest::keyClick(panel()->mChapterMinutesField, Qt::Key_Up);
+        QVERIFY(!sheetIsUp());
+        QCOMPARE(mSettings->intValue(QStringLiteral("ChapterMinutes")), offered + 1);
+
+        clickBox(panel()->mMovieChaptersCheckbox);
+        clickBox(panel()->mChaptersCheckbox);
+        QVERIFY(!sheetIsUp());
+        QCOMPARE(mSettings->intValue(QStringLiteral("ChapterMinutes")), 0);
+        QCOMPARE(mSettings->intValue(QStringLiteral("MovieChapters")), 1);
+        QCOMPARE(panel()->mChapterMinutesField->value(), offered + 1);
+        QVERIFY(!panel()->mChapterMinutesField->isEnabled());
+        mPreferences->projectSettingsSave(mFolder->path());
+        QCOMPARE(settingsFile().value(QStringLiteral("ChapterMinutes")).toLongLong(), 0);
+        QCOMPARE(settingsFile().value(QStringLiteral("MovieChapters")).toLongLong(), 1);
+    }
+
+    // A project made before chapters existed has none, and shows none.
+    void aFileWithoutChapterKeysHasNoChapters()
+    {
+        QVariantMap record = Preferences::defaultRecord();
+        record.insert(QStringLiteral("ChapterMinutes"), qlonglong(12));
+        openProject(record);
+        QVERIFY(panel()->mChaptersCheckbox->isChecked());
+        QCOMPARE(panel()->mChapterMinutesField->value(), 12);
+        openProject(Preferences::defaultRecord());
+        QVERIFY(!panel()->mChaptersCheckbox->isChecked());
+        QVERIFY(!panel()->mMovieChaptersCheckbox->isChecked());
+        QCOMPARE(mSettings->intValue(QStringLiteral("ChapterMinutes")), 0);
+        QCOMPARE(mSettings->intValue(QStringLiteral("MovieChapters")), 0);
     }
 
     void slidersAndBitRateAskOncePerChange()
