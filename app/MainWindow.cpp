@@ -7,6 +7,7 @@
 #include "settings/ui/SettingsPanel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -122,7 +123,14 @@ QWidget *MainWindow::makeMediaBar()
     rows->addLayout(commands);
     mFreespaceProgressIndicator = new FreeSpaceBar;
     mFreespaceProgressIndicator->setObjectName(QStringLiteral("mFreespaceProgressIndicator"));
-    rows->addWidget(mFreespaceProgressIndicator);
+    mDiscSetCheckbox = new QCheckBox(tr("Disc se&t"));
+    mDiscSetCheckbox->setObjectName(QStringLiteral("mDiscSetCheckbox"));
+    mDiscSetCheckbox->setToolTip(tr("Movies longer than one CD go on as few CDs as hold them, every one but the "
+                                    "last filled almost full; the bar then shows each disc's share"));
+    auto *fill = new QHBoxLayout;
+    fill->addWidget(mFreespaceProgressIndicator, 1);
+    fill->addWidget(mDiscSetCheckbox);
+    rows->addLayout(fill);
     return bar;
 }
 

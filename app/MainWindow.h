@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class FreeSpaceBar;
+class QCheckBox;
 class MP3OutlineView;
 class MenuPanel;
 class PreviewPane;
@@ -29,6 +30,7 @@ public:
     MP3OutlineView *mMediaTreeView;
     FreeSpaceBar *mFreespaceProgressIndicator;
     QLabel *mMissingItems;
+    QCheckBox *mDiscSetCheckbox;
     QTabWidget *mMenuTabView;
     MenuPanel *mMenuPanel;
     PreviewPane *mPreviewPane;

@@ -10,6 +10,7 @@
 #include "app/PreviewPane.h"
 #include "app/SelectProjectPanel.h"
 #include "authoring/DiscCapacity.h"
+#include "authoring/ui/DiscSetBar.h"
 #include "media/MediaTree.h"
 #include "media/ui/FreeSpaceBar.h"
 #include "media/ui/MP3DataSource.h"
@@ -17,17 +18,17 @@
 #include "media/ui/MediaDrop.h"
 #include "media/ui/MyOutlineView.h"
 #include "media/ui/TreeClipboard.h"
-#include "platform/discrecording/MountPoints.h"
 #include "platform/OffThread.h"
 #include "platform/Resources.h"
 #include "platform/ToolProcess.h"
+#include "platform/discrecording/MountPoints.h"
 #include "platform/plist/RememberedFolders.h"
 #include "platform/ui/MessageSheet.h"
 #include "platform/ui/ThemedTextColour.h"
 #include "settings/Preferences.h"
 #include "settings/RecentProjects.h"
-#include "settings/SettingsFile.h"
 #include "settings/SettingKeys.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsModel.h"
 #include "settings/ui/PreferencesWindow.h"
 #include "settings/ui/SettingChanges.h"
@@ -103,6 +104,7 @@ void MyController::connectMediaTree()
     QLabel *missing = mWindow->mMissingItems;
     connect(mMediaTree, &MediaTree::usedMinutesChanged, bar, &FreeSpaceBar::setMinutesUsed);
     connectBarMaximum(bar);
+    new DiscSetBar(mSettings, mMediaTree, bar, mWindow->mDiscSetCheckbox, this);
     const auto showMissing = [missing](int count) { missing->setText(tr("%n missing", nullptr, count)); };
     const auto showMissingColor = [missing](const QColor &color) { ThemedTextColour::set(missing, color); };
     connect(mMediaTree, &MediaTree::missingItemsChanged, missing, showMissing);

@@ -1,10 +1,16 @@
 #include "authoring/ConversionDecision.h"
 
+#include "settings/Preferences.h"
+
 ConversionDecision ConversionDecision::decide(
-    const QStringList &mediaList, const QString &projectFolder, int videoBitRate, const ChapterPlan &chapters)
+    const QStringList &mediaList, const QString &projectFolder, int videoBitRate, const ChapterPlan &chapters,
+    bool discSet)
 {
     ConversionDecision decision;
     decision.estimate = DiscLimits::estimate(mediaList, projectFolder, videoBitRate, chapters);
+    if (discSet)
+        decision.plan
+            = DiscSetPlan::make(DiscCapacity::movieTracks(mediaList), videoBitRate, Preferences::storedDiscMinutes());
     if (decision.estimate.tooManyTracks()) {
         decision.outcome = Outcome::TooManyTracks;
         return decision;

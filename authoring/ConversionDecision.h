@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authoring/DiscLimits.h"
+#include "authoring/DiscSetPlan.h"
 #include "conversion/MovieSelection.h"
 #include "movtoy4m/ChapterPlan.h"
 
@@ -31,11 +32,14 @@ public:
     Outcome outcome = Outcome::NoMovies;
     DiscLimits::Estimate estimate; // left empty by selectMovies
     MovieSelection::Result selection;
+    // With a disc set: which movie goes on which disc. The image is still
+    // made as one disc, so the limits and the overflow are those of one.
+    std::optional<DiscSetPlan> plan;
 
     // The disc's limits, then the movies to convert; opens every movie once
-    // for its length and chapters.
-    static ConversionDecision decide(
-        const QStringList &mediaList, const QString &projectFolder, int videoBitRate, const ChapterPlan &chapters = {});
+    // for its length and chapters (twice for its length with a disc set).
+    static ConversionDecision decide(const QStringList &mediaList, const QString &projectFolder, int videoBitRate,
+        const ChapterPlan &chapters = {}, bool discSet = false);
     // The movies to convert alone, without the limits: a second look once
     // the person has answered the warnings.
     static ConversionDecision selectMovies(const QStringList &mediaList, const QString &projectFolder);

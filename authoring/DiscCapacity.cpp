@@ -20,6 +20,18 @@ constexpr int kSectorsPerSecond = 75;
 
 QList<DiscCapacity::Track> DiscCapacity::movieTracks(const QStringList &mediaList)
 {
+    return movieTracks(mediaList, [](const QString &path) -> std::optional<Track> {
+        const std::unique_ptr<Movie> movie = Movie::open(path);
+        if (!movie)
+            return std::nullopt;
+        const int copied = AudioPreparation::copiedSoundRate(path, false);
+        return Track { double(movie->duration()) / movie->timeScale(), copied > 0 ? copied : kAudioRate };
+    });
+}
+
+QList<DiscCapacity::Track> DiscCapacity::movieTracks(
+    const QStringList &mediaList, const std::function<std::optional<Track>(const QString &)> &measure)
+{
     QList<Track> tracks;
     QSet<QString> bases;
     for (const QString &path : mediaList) {
@@ -27,10 +39,8 @@ QList<DiscCapacity::Track> DiscCapacity::movieTracks(const QStringList &mediaLis
         if (bases.contains(base))
             continue;
         bases.insert(base);
-        if (const std::unique_ptr<Movie> movie = Movie::open(path)) {
-            const int copied = AudioPreparation::copiedSoundRate(path, false);
-            tracks.append({ double(movie->duration()) / movie->timeScale(), copied > 0 ? copied : kAudioRate });
-        }
+        if (const std::optional<Track> track = measure(path))
+            tracks.append(*track);
     }
     return tracks;
 }

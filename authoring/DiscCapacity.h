@@ -6,6 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class SettingsModel;
 
 // How much of a CD a Super Video CD of given movies takes, and the highest
@@ -78,6 +81,9 @@ public:
     // movies sharing one converted file count once. A movie that cannot be
     // opened counts nothing.
     static QList<Track> movieTracks(const QStringList &mediaList);
+    // The same with each movie's track as `measure` gives it: none counts nothing.
+    static QList<Track> movieTracks(
+        const QStringList &mediaList, const std::function<std::optional<Track>(const QString &)> &measure);
 
     // Whole minutes of movie in one track that a disc of `minutes` holds at a
     // video rate in kbit/s: what the free-space bar shows for a Super Video CD.

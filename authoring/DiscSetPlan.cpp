@@ -1,5 +1,8 @@
 #include "authoring/DiscSetPlan.h"
 
+#include "movtoy4m/VideoSettings.h"
+#include "settings/Preferences.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
@@ -208,6 +211,21 @@ DiscSetPlan DiscSetPlan::make(const QList<DiscCapacity::Track> &tracks, int vide
         plan.discs.append(disc);
     }
     return plan;
+}
+
+DiscSetPlan DiscSetPlan::forProject(const QList<DiscCapacity::Track> &tracks, const SettingsModel &settings)
+{
+    return make(tracks, VideoSettings::fromModel(settings).effectiveBitRate(), Preferences::storedDiscMinutes());
+}
+
+double DiscSetPlan::setFill() const
+{
+    if (discs.isEmpty() || discSectors <= 0)
+        return 0.0;
+    qint64 sectors = 0;
+    for (const Disc &disc : discs)
+        sectors += disc.sectors;
+    return double(sectors) / (double(discSectors) * double(discs.size()));
 }
 
 QString DiscSetPlan::shareText() const

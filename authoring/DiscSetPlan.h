@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class SettingsModel;
+
 // Which movie goes on which disc of a set, when the movies of a project need
 // more than one CD: as few discs as can hold them, every disc but the last
 // filled almost to the brim, and a movie cut only when it does not fit whole
@@ -58,9 +60,13 @@ public:
     // The plan for tracks in the order they play, at a video rate in kbit/s,
     // on CDs of `discMinutes`. Tracks that fit one disc make a one-disc plan.
     static DiscSetPlan make(const QList<DiscCapacity::Track> &tracks, int videoRate, int discMinutes);
+    // The plan at the project's video rate on the CDs of the preferences.
+    static DiscSetPlan forProject(const QList<DiscCapacity::Track> &tracks, const SettingsModel &settings);
 
     bool isSet() const { return discs.size() > 1; }
     double fill(int disc) const { return double(discs.at(disc).sectors) / double(discSectors); }
+    // How full the set is, all its discs together: 0 to 1.
+    double setFill() const;
     // Each disc's share of its CD, for a person: "Disc 1: 79.2 of 80 min,
     // Disc 2: 31.0 of 80 min".
     QString shareText() const;

@@ -3,8 +3,8 @@
 #include "media/SimpleNodeData.h"
 #include "media/TreeFile.h"
 #include "platform/FileSafety.h"
-#include "platform/plist/PropertyList.h"
 #include "platform/Resources.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -190,6 +190,12 @@ void MediaTree::updateSizeInUI()
         emit sizeCounted();
     else
         startMeasuring(totals.unmeasured);
+}
+
+std::optional<qint64> MediaTree::knownSeconds(const QString &path) const
+{
+    const std::optional<MovieDurations::Stamp> stamp = MovieDurations::stampOf(path);
+    return stamp ? mDurations.cached(path, *stamp) : std::nullopt;
 }
 
 MediaTree::Totals MediaTree::countKnownTotals() const

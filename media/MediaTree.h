@@ -80,6 +80,9 @@ public:
     qint64 secondsUsed() const { return mkBytesUsedValue; }
     double minutesUsed() const { return double(mkBytesUsedValue) / 60.0; }
     int missingItems() const { return mMissingItemsValue; }
+    // The length in whole seconds of a movie counted before and unchanged
+    // since; none for one not counted yet. Opens nothing.
+    std::optional<qint64> knownSeconds(const QString &path) const;
     QColor missingItemsColor() const { return mMissingItemsValue > 0 ? QColor(Qt::red) : QColor(Qt::blue); }
 
 signals:

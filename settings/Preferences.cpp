@@ -1,9 +1,9 @@
 #include "settings/Preferences.h"
 
-#include "platform/discrecording/DRBurn.h"
 #include "platform/FileSafety.h"
 #include "platform/LanguageCodes.h"
 #include "platform/NumberRange.h"
+#include "platform/discrecording/DRBurn.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/plist/UserDefaults.h"
 #include "settings/SettingKeys.h"
@@ -108,7 +108,7 @@ void Preferences::gatherRecord()
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(SettingKeys::Lightness, live.value(SettingKeys::Lightness).toDouble());
     for (const char *key : { SettingKeys::TVSafe, SettingKeys::Kiosk, SettingKeys::Interlaced, SettingKeys::Subtitles,
-             SettingKeys::ChapterMinutes, SettingKeys::MovieChapters })
+             SettingKeys::ChapterMinutes, SettingKeys::MovieChapters, SettingKeys::DiscSet })
         record.insert(QString::fromLatin1(key), live.value(QString::fromLatin1(key)).toLongLong());
     record.insert(SettingKeys::Encoder, SettingsModel::encoderName(live.value(SettingKeys::Encoder)));
     // The menu tab is stored when it is chosen; a record that never had it
@@ -148,7 +148,7 @@ void Preferences::projectSettingsShow()
         show(key, integer(key));
     show(SettingKeys::Lightness, real(SettingKeys::Lightness));
     for (const char *key : { SettingKeys::TVSafe, SettingKeys::Kiosk, SettingKeys::Interlaced, SettingKeys::Subtitles,
-             SettingKeys::ChapterMinutes, SettingKeys::MovieChapters })
+             SettingKeys::ChapterMinutes, SettingKeys::MovieChapters, SettingKeys::DiscSet })
         show(key, integer(key));
     show(SettingKeys::Encoder, SettingsModel::encoderName(record.value(SettingKeys::Encoder)));
     const qlonglong menuTab = integer(SettingKeys::MenuTab);
@@ -179,10 +179,11 @@ void Preferences::setProjectDefaults()
     show(SettingKeys::Kiosk, qlonglong(prefsKioskStored));
     show(SettingKeys::Encoder, SettingsModel::encoderName(prefsEncoderStored));
     // No preference gives these a first value: no subtitles, no chapters,
-    // no menus.
+    // one disc, no menus.
     show(SettingKeys::Subtitles, qlonglong(0));
     show(SettingKeys::ChapterMinutes, qlonglong(0));
     show(SettingKeys::MovieChapters, qlonglong(0));
+    show(SettingKeys::DiscSet, qlonglong(0));
     show(SettingKeys::MenuTab, qlonglong(0));
     if (!mProjectSettings)
         mProjectSettings = QVariantMap();

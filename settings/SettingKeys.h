@@ -27,6 +27,8 @@ inline constexpr char Encoder[] = "Encoder";
 // Chapters: every so many minutes (0: none), and the movie's own (0 or 1).
 inline constexpr char ChapterMinutes[] = "ChapterMinutes";
 inline constexpr char MovieChapters[] = "MovieChapters";
+// 1: movies longer than one CD make a set of discs (0 or absent: one disc).
+inline constexpr char DiscSet[] = "DiscSet";
 inline constexpr char MenuTab[] = "MenuTab";
 inline constexpr char Discrecording[] = "Discrecording";
 inline constexpr char Cdrdao[] = "Cdrdao";

@@ -36,6 +36,7 @@ const QHash<QString, Kind> &kinds()
         { SettingKeys::Subtitles, Kind::Switch },
         { SettingKeys::MovieChapters, Kind::Switch },
         { SettingKeys::ChapterMinutes, Kind::Integer },
+        { SettingKeys::DiscSet, Kind::Switch },
         { SettingKeys::BitRate, Kind::Integer },
         { SettingKeys::FramesizeW, Kind::Integer },
         { SettingKeys::FramesizeH, Kind::Integer },

@@ -43,6 +43,7 @@ public:
     bool tvSafe() const { return intValue(SettingKeys::TVSafe) != 0; }
     bool kiosk() const { return intValue(SettingKeys::Kiosk) != 0; }
     bool interlaced() const { return intValue(SettingKeys::Interlaced) != 0; }
+    bool discSet() const { return intValue(SettingKeys::DiscSet) != 0; }
     int menuTab() const { return intValue(SettingKeys::MenuTab); }
     // The engine that makes the MPEG files: "mpeg2enc" or "ffmpeg".
     QString encoder() const { return encoderName(value(SettingKeys::Encoder)); }

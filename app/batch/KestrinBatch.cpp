@@ -15,9 +15,9 @@
 #include "media/TreeFile.h"
 #include "movtoy4m/ChapterPlan.h"
 #include "movtoy4m/VideoSettings.h"
+#include "platform/PathNames.h"
 #include "platform/discrecording/DRBurn.h"
 #include "platform/discrecording/VerifySession.h"
-#include "platform/PathNames.h"
 #include "settings/ProjectFolder.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
@@ -69,6 +69,7 @@ KestrinBatch::ExitCode KestrinBatch::openProject(const QString &folder)
     if (mSettings.intValue(SettingKeys::Subtitles) != 0)
         say(tr("subtitles: burned into the picture when a movie has some"));
     sayChapters();
+    sayDiscSet();
     if (mSettings.menuTab() != 0)
         say(tr("menus on the disc: %1").arg(mMenus.count()));
     return Succeeded;
@@ -106,10 +107,11 @@ bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &ch
         warn(tr("%1 could not be made.").arg(path));
         return false;
     }
-    if (choices.subtitles || choices.chapterMinutes > 0 || choices.movieChapters) {
+    if (choices.subtitles || choices.chapterMinutes > 0 || choices.movieChapters || choices.discSet) {
         mSettings.setValue(SettingKeys::Subtitles, qlonglong(choices.subtitles ? 1 : 0));
         mSettings.setValue(SettingKeys::ChapterMinutes, qlonglong(choices.chapterMinutes));
         mSettings.setValue(SettingKeys::MovieChapters, qlonglong(choices.movieChapters ? 1 : 0));
+        mSettings.setValue(SettingKeys::DiscSet, qlonglong(choices.discSet ? 1 : 0));
         mPreferences.projectSettingsSave(path);
     }
     addPaths(absolutePaths);
@@ -119,6 +121,7 @@ bool KestrinBatch::newProject(const QString &folder, const NewProjectChoices &ch
                 mSettings.formatPAL() ? tr("PAL") : tr("NTSC"))
             .arg(ImageJob::mediaList(mTree).size()));
     sayChapters();
+    sayDiscSet();
     return true;
 }
 
@@ -126,6 +129,12 @@ void KestrinBatch::sayChapters()
 {
     if (const ChapterPlan chapters = ChapterPlan::fromModel(mSettings); !chapters.isNone())
         say(tr("chapters: %1").arg(chapters.description()));
+}
+
+void KestrinBatch::sayDiscSet()
+{
+    if (mSettings.discSet())
+        say(tr("disc set: movies longer than one CD go on several"));
 }
 
 // Unlike the window, which asks first, a command never deletes what is there.
@@ -269,14 +278,16 @@ bool KestrinBatch::convert()
     const QString folder = mSettings.projectFolder();
     const QStringList mediaList = ImageJob::mediaList(mTree);
     const VideoSettings settings = VideoSettings::fromModel(mSettings);
-    const ConversionDecision decision
-        = ConversionDecision::decide(mediaList, folder, settings.effectiveBitRate(), settings.chapters);
+    const ConversionDecision decision = ConversionDecision::decide(
+        mediaList, folder, settings.effectiveBitRate(), settings.chapters, mSettings.discSet());
     if (decision.exceedsLimits()) {
         warn(tr("convert failed: %1").arg(decision.limitText()));
         return false;
     }
     if (decision.overflows())
         warn(tr("warning: %1").arg(decision.overflowText()));
+    if (decision.plan && decision.plan->isSet())
+        say(tr("disc set: %1").arg(decision.plan->shareText()));
     if (decision.outcome == ConversionDecision::Outcome::Clash) {
         warn(tr("convert failed: %1 Move that movie out of the project folder, or rename it; nothing was converted.")
                  .arg(decision.clashText()));

@@ -49,6 +49,7 @@ public:
         bool subtitles = false; // the project's Subtitles setting on
         int chapterMinutes = 0; // chapters every so many minutes; 0: none
         bool movieChapters = false; // chapters where the movie marks its own
+        bool discSet = false; // the project's DiscSet setting on
     };
 
     explicit KestrinBatch(BatchProgress::Style style = BatchProgress::Style::Lines, QObject *parent = nullptr);
@@ -89,6 +90,7 @@ private:
     bool refusesPaths(const QStringList &paths);
     void chooseNewProjectSettings(const NewProjectChoices &choices);
     void sayChapters();
+    void sayDiscSet();
     void addPaths(const QStringList &paths);
     static DroppedPaths::Insert insertion();
     void searchFolder(TreeNode *group);

@@ -54,12 +54,15 @@ struct Options
     QCommandLineOption movieChapters { QStringLiteral("movie-chapters"),
         text("With --new: chapters where the movie marks its own (Matroska, MP4); with --chapters, every N minutes "
              "in the movies that mark none.") };
+    QCommandLineOption discSet { QStringLiteral("disc-set"),
+        text("With --new: movies longer than one CD go on a set of as few CDs as hold them, every one but the last "
+             "filled almost full.") };
     QCommandLineOption quiet { QStringLiteral("quiet"), text("Tell only what went wrong.") };
 
     QList<QCommandLineOption> all() const
     {
         return { convert, image, burn, verify, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder,
-            subtitles, chapters, movieChapters, quiet };
+            subtitles, chapters, movieChapters, discSet, quiet };
     }
 };
 
@@ -92,6 +95,7 @@ KestrinBatch::NewProjectChoices newProjectChoices(
     if (parser.isSet(options.chapters))
         choices.chapterMinutes = parser.value(options.chapters).toInt();
     choices.movieChapters = parser.isSet(options.movieChapters);
+    choices.discSet = parser.isSet(options.discSet);
     return choices;
 }
 
@@ -125,7 +129,7 @@ QString usageMistake(const QCommandLineParser &parser, const Options &options)
     const bool makesNew = parser.isSet(options.newProject);
     for (const QCommandLineOption &option :
         { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal, options.title, options.author,
-            options.encoder, options.subtitles, options.chapters, options.movieChapters }) {
+            options.encoder, options.subtitles, options.chapters, options.movieChapters, options.discSet }) {
         if (parser.isSet(option) && !makesNew)
             return text("--%1 goes with --new.").arg(option.names().first());
     }
@@ -164,7 +168,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         text("Converts a Kestrin project's movies and builds its disc image, as the Convert and Build Image "
-             "commands do, burns it as Burn does and verifies the disc as Verify Disc does. With neither --convert nor --image it does both. With --new "
+             "commands do, burns it as Burn does and verifies the disc as Verify Disc does. With neither --convert nor "
+             "--image it does both. With --new "
              "it first makes the project from movies and folders, as New and a drop on the tree do; the settings "
              "left out come from Kestrin's preferences for a new project."));
     parser.addHelpOption();

@@ -141,8 +141,8 @@ void BuildMPEG::askBeforeConverting(const std::function<void()> &next)
     if (!readMediaFiles(&mediaFiles) || refusesRefusedSettings())
         return;
     const VideoSettings settings = VideoSettings::fromModel(*mSettings);
-    const ConversionDecision decision
-        = ConversionDecision::decide(mediaFiles, mCurrentProjectFolder, settings.effectiveBitRate(), settings.chapters);
+    const ConversionDecision decision = ConversionDecision::decide(
+        mediaFiles, mCurrentProjectFolder, settings.effectiveBitRate(), settings.chapters, mSettings->discSet());
     if (decision.exceedsLimits()) {
         mConvertImageBurn = false;
         const bool tracks = decision.outcome == ConversionDecision::Outcome::TooManyTracks;

@@ -33,8 +33,19 @@ void FreeSpaceBar::setMaximumMinutes(int minutes)
     showFigures();
 }
 
+void FreeSpaceBar::setDiscSet(const QString &shares, double fill)
+{
+    mDiscSet = shares;
+    mDiscSetFill = fill;
+    showFigures();
+}
+
 void FreeSpaceBar::showFigures()
 {
+    if (!mDiscSet.isEmpty()) {
+        showDiscSet();
+        return;
+    }
     const int maximum = qMax(1, mMaximumMinutes * kStepsPerMinute);
     setRange(0, maximum);
     setValue(qMin(maximum, int(std::lround(mMinutesUsed * kStepsPerMinute))));
@@ -44,6 +55,16 @@ void FreeSpaceBar::showFigures()
     setFormat(overflows() ? tr("%1: %2 too many").arg(figures, over) : figures);
     setToolTip(overflows() ? tr("The movies are %1 minutes longer than the disc holds").arg(over)
                            : tr("Minutes of movie on the disc, and what the disc holds"));
+    showWarningColour();
+}
+
+void FreeSpaceBar::showDiscSet()
+{
+    constexpr int kSteps = 1000;
+    setRange(0, kSteps);
+    setValue(qBound(0, int(std::lround(mDiscSetFill * kSteps)), kSteps));
+    setFormat(mDiscSet);
+    setToolTip(tr("The movies go on several discs: how much of each CD they take"));
     showWarningColour();
 }
 

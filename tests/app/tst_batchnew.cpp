@@ -147,13 +147,15 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("author");
         QTest::addColumn<int>("bitRate");
+        QTest::addColumn<bool>("discSet");
         QTest::newRow("none given") << QStringList() << true << true << "PREFERRED"
-                                    << "Pref Author" << 1152;
-        QTest::newRow("all given") << QStringList { "--svcd", "--ntsc", "--title", "Given", "--author", "Me" } << false
-                                   << false << "Given"
-                                   << "Me" << 2500;
+                                    << "Pref Author" << 1152 << false;
+        QTest::newRow("all given") << QStringList { "--svcd", "--ntsc", "--title", "Given", "--author", "Me",
+            "--disc-set" } << false << false
+                                   << "Given"
+                                   << "Me" << 2500 << true;
         QTest::newRow("some given") << QStringList { "--ntsc", "--title", "Given" } << true << false << "Given"
-                                    << "Pref Author" << 1152;
+                                    << "Pref Author" << 1152 << false;
     }
 
     void optionsLeftOutComeFromThePreferences()
@@ -164,6 +166,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, author);
         QFETCH(int, bitRate);
+        QFETCH(bool, discSet);
         savePreferences(true, true, QStringLiteral("PREFERRED"), QStringLiteral("Pref Author"));
         QTemporaryDir work;
         const QString project = work.filePath(QStringLiteral("disc"));
@@ -182,6 +185,8 @@ private slots:
         QCOMPARE(settings.value(QStringLiteral("Title")).toString(), title);
         QCOMPARE(settings.value(QStringLiteral("Author")).toString(), author);
         QCOMPARE(settings.value(QStringLiteral("BitRate")).toInt(), bitRate);
+        QCOMPARE(settings.value(QStringLiteral("DiscSet")).toInt(), discSet ? 1 : 0);
+        QCOMPARE(run.messages.contains(QStringLiteral("disc set: ")), discSet);
 
         // The choices were for this project only.
         SettingsModel model;
@@ -206,6 +211,8 @@ private slots:
         QTest::newRow("VCD and SVCD") << QStringList { "--new", "{project}", "--vcd", "--svcd", movie }
                                       << "Choose one of --vcd and --svcd";
         QTest::newRow("title without --new") << QStringList { "--title", "T", "{full}" } << "--title goes with --new";
+        QTest::newRow("disc set without --new")
+            << QStringList { "--disc-set", "{full}" } << "--disc-set goes with --new";
         QTest::newRow("nothing to add") << QStringList { "--new", "{project}" } << "Name the movies";
         QTest::newRow("chapters every 0 minutes") << QStringList { "--new", "{project}", "--chapters", "0", movie }
                                                   << "--chapters takes a number of minutes from 1 to 30";

@@ -159,6 +159,40 @@ private slots:
             QCOMPARE(again.selection.workList, decision.selection.workList);
         }
     }
+
+    // With a disc set the decision plans it: the discs the movies need.
+    void aDiscSetIsPlanned_data()
+    {
+        QTest::addColumn<int>("movies");
+        QTest::addColumn<int>("bitRate");
+        QTest::addColumn<int>("discs");
+        QTest::newRow("one disc holds them") << 2 << kVcdRate << 1;
+        QTest::newRow("one movie over two discs") << 1 << kHugeRate << 2;
+        QTest::newRow("more movies than one disc holds") << kOneTooMany << kVcdRate << 2;
+    }
+
+    void aDiscSetIsPlanned()
+    {
+        QFETCH(int, movies);
+        QFETCH(int, bitRate);
+        QFETCH(int, discs);
+        const QString clip = Fixtures::tinyClip(QStringLiteral("70"));
+        QVERIFY(!clip.isEmpty());
+        QStringList mediaList;
+        for (int i = 0; i < movies; ++i) {
+            mediaList << placeMovie(QStringLiteral("clip%1.mp4").arg(i), clip);
+            QVERIFY(!mediaList.last().isEmpty());
+        }
+        const ConversionDecision decision = ConversionDecision::decide(mediaList, mProject->path(), bitRate, {}, true);
+        QVERIFY(decision.plan);
+        QVERIFY(decision.plan->possible);
+        QCOMPARE(decision.plan->discs.size(), discs);
+        // The image is still one disc: its limits and overflow stand.
+        const ConversionDecision single = ConversionDecision::decide(mediaList, mProject->path(), bitRate);
+        QVERIFY(!single.plan);
+        QCOMPARE(decision.outcome, single.outcome);
+        QCOMPARE(decision.overflows(), single.overflows());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConversionDecision)

@@ -222,6 +222,7 @@ private slots:
         QTest::addColumn<QVariant>("previous");
         QTest::addColumn<QVariant>("fresh");
         QTest::newRow("subtitles") << "Subtitles" << QVariant(qlonglong(1)) << QVariant(qlonglong(0));
+        QTest::newRow("disc set") << "DiscSet" << QVariant(qlonglong(1)) << QVariant(qlonglong(0));
         QTest::newRow("menu tab") << "MenuTab" << QVariant(qlonglong(1)) << QVariant(qlonglong(0));
         QTest::newRow("encoder") << "Encoder" << QVariant(QStringLiteral("ffmpeg"))
                                  << QVariant(QStringLiteral("mpeg2enc"));
@@ -361,6 +362,7 @@ private slots:
         QTest::newRow("format 2") << QVariantMap { { "FormatVCD", qlonglong(2) } } << "“FormatVCD” is 2";
         QTest::newRow("TV-safe 7") << QVariantMap { { "TVSafe", qlonglong(7) } } << "“TVSafe” is 7";
         QTest::newRow("subtitles -1") << QVariantMap { { "Subtitles", qlonglong(-1) } } << "“Subtitles” is -1";
+        QTest::newRow("disc set 2") << QVariantMap { { "DiscSet", qlonglong(2) } } << "“DiscSet” is 2";
         QTest::newRow("interlaced as text") << QVariantMap { { "Interlaced", "yes" } } << "“Interlaced”";
         QTest::newRow("chapters every 31 minutes")
             << QVariantMap { { "ChapterMinutes", qlonglong(31) } } << "“ChapterMinutes” is 31, outside 0 to 30";
@@ -439,6 +441,7 @@ private slots:
         QTest::newRow("largest frame") << QVariantMap { { "FramesizeW", qlonglong(4096) },
             { "FramesizeH", qlonglong(0) } };
         QTest::newRow("switches as booleans") << QVariantMap { { "TVSafe", true }, { "Kiosk", false } };
+        QTest::newRow("a disc set") << QVariantMap { { "DiscSet", qlonglong(1) } };
         QTest::newRow("unknown encoder name") << QVariantMap { { "Encoder", "x264" } };
         QTest::newRow("chapters at the edges")
             << QVariantMap { { "ChapterMinutes", qlonglong(30) }, { "MovieChapters", qlonglong(1) } };
