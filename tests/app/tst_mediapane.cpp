@@ -17,15 +17,17 @@
 #include "platform/plist/UserDefaults.h"
 #include "settings/SettingsModel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QAbstractItemView>
 #include <QImage>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,7 +111,6 @@ private slots:
         mProject.reset();
     }
 
-
     void theFiguresUnderTheTree()
     {
         QTRY_COMPARE(mWindow->mFreespaceProgressIndicator->minutesUsed(), 1.5);
@@ -192,17 +193,19 @@ private slots:
 
         QLabel *missing = mWindow->mMissingItems;
         const auto readable = [missing] {
-            return PaletteColours::contrast(missing->palette().color(QPalette::WindowText),
-                       missing->palette().color(QPalette::Window))
+            return PaletteColours::contrast(
+                       missing->palette().color(QPalette::WindowText), missing->palette().color(QPalette::Window))
                 >= 4.5;
         };
         QVERIFY(readable());
-        QVERIFY(missing->palette().color(QPalette::WindowText).red() > missing->palette().color(QPalette::WindowText).blue());
+        QVERIFY(missing->palette().color(QPalette::WindowText).red()
+            > missing->palette().color(QPalette::WindowText).blue());
         clickRow(2);
         mWindow->mDeleteAction->trigger();
         QCOMPARE(missing->text(), QString("0 missing"));
         QVERIFY(readable());
-        QVERIFY(missing->palette().color(QPalette::WindowText).blue() > missing->palette().color(QPalette::WindowText).red());
+        QVERIFY(missing->palette().color(QPalette::WindowText).blue()
+            > missing->palette().color(QPalette::WindowText).red());
     }
 
     // A tree longer than the disc fills the bar in a warning colour, under a
@@ -231,18 +234,57 @@ private slots:
 
         const QString film = Fixtures::tinyClip(QStringLiteral("2700"));
         QVERIFY(!film.isEmpty());
-        mTree->setTreeData(SimpleTreeNode::treeFromDictionary({ { "Group", "R" }, { "Entries", QVariantList { film, film } } }));
+        mTree->setTreeData(
+            SimpleTreeNode::treeFromDictionary({ { "Group", "R" }, { "Entries", QVariantList { film, film } } }));
         QTRY_COMPARE_WITH_TIMEOUT(bar->minutesUsed(), 90.0, 60000);
         QCOMPARE(bar->text(), QString("90.0 of 40 minutes: 50.0 too many"));
         const QColor warning = fill();
-        QVERIFY2(warning.red() > warning.blue() + 60 && warning.red() > warning.green() + 60, qPrintable(warning.name()));
-        QVERIFY(PaletteColours::contrast(bar->palette().color(QPalette::Highlight),
-                    bar->palette().color(QPalette::HighlightedText))
+        QVERIFY2(
+            warning.red() > warning.blue() + 60 && warning.red() > warning.green() + 60, qPrintable(warning.name()));
+        QVERIFY(PaletteColours::contrast(
+                    bar->palette().color(QPalette::Highlight), bar->palette().color(QPalette::HighlightedText))
             >= 4.5);
 
-        mTree->setTreeData(SimpleTreeNode::treeFromDictionary({ { "Group", "R" }, { "Entries", QVariantList { mMovie } } }));
+        mTree->setTreeData(
+            SimpleTreeNode::treeFromDictionary({ { "Group", "R" }, { "Entries", QVariantList { mMovie } } }));
         QTRY_COMPARE(bar->minutesUsed(), 1.5);
         QCOMPARE(fill(), usual);
+    }
+
+    // With Disc set ticked, movies longer than a CD show each disc's share
+    // of a set instead of a warning; unticked, the warning comes back.
+    void aDiscSetShowsEachDisc()
+    {
+        const QString film = Fixtures::tinyClip(QStringLiteral("2700"));
+        QVERIFY(!film.isEmpty());
+        const QString first = QDir(mProject->path()).filePath("part one.mov");
+        const QString second = QDir(mProject->path()).filePath("part two.mov");
+        QVERIFY(QFile::copy(film, first) && QFile::copy(film, second));
+        mTree->setTreeData(
+            SimpleTreeNode::treeFromDictionary({ { "Group", "R" }, { "Entries", QVariantList { first, second } } }));
+        FreeSpaceBar *bar = mWindow->mFreespaceProgressIndicator;
+        QTRY_COMPARE_WITH_TIMEOUT(bar->minutesUsed(), 90.0, 60000);
+        QVERIFY(bar->overflows());
+
+        mWindow->mDiscSetCheckbox->click();
+        QCOMPARE(mApp->settings->value("DiscSet").toLongLong(), 1);
+        // About 39.7 minutes of movie fill an 80-minute CD at 2500 kbit/s.
+        const QRegularExpression shares(
+            "^Disc 1: (\\d+\\.\\d) of 80 min, Disc 2: (\\d+\\.\\d) of 80 min, Disc 3: (\\d+\\.\\d) of 80 min$");
+        const QRegularExpressionMatch match = shares.match(bar->text());
+        QVERIFY2(match.hasMatch(), qPrintable(bar->text()));
+        QVERIFY(match.captured(1).toDouble() >= 0.97 * 80 && match.captured(2).toDouble() >= 0.97 * 80);
+        QVERIFY(!bar->overflows());
+
+        // A Video CD holds about twice as much: two discs.
+        mApp->settings->setValue("FormatVCD", 1);
+        mApp->settings->setValue("FormatSVCD", 0);
+        mApp->settings->setValue("BitRate", 1152);
+        QVERIFY2(bar->text().startsWith("Disc 1: ") && bar->text().count("Disc ") == 2, qPrintable(bar->text()));
+
+        mApp->settings->setValue("DiscSet", 0);
+        QVERIFY(!mWindow->mDiscSetCheckbox->isChecked());
+        QCOMPARE(bar->text(), QString("90.0 of 74 minutes: 16.0 too many"));
     }
 
     // Burn, with an image longer than the CD of the preferences, warns in
