@@ -22,30 +22,30 @@ struct Position
     double seconds = 0;
 };
 
+// Where `holds` changes in [low, high], to kPrecision, when it holds at one
+// end only: the side of `low` keeps its answer.
+double boundary(double low, double high, const std::function<bool(double)> &holds)
+{
+    const bool atLow = holds(low);
+    while (high - low > kPrecision) {
+        const double middle = (low + high) / 2;
+        (holds(middle) == atLow ? low : high) = middle;
+    }
+    return atLow ? low : high;
+}
+
 // The last moment in [low, high] at which `holds` is true, when it is true
 // at `low` and false from some moment on.
 double lastHolding(double low, double high, const std::function<bool(double)> &holds)
 {
-    if (holds(high))
-        return high;
-    while (high - low > kPrecision) {
-        const double middle = (low + high) / 2;
-        (holds(middle) ? low : high) = middle;
-    }
-    return low;
+    return holds(high) ? high : boundary(low, high, holds);
 }
 
 // The first moment in [low, high] at which `holds` is true, when it is true
 // at `high` and from some moment on.
 double firstHolding(double low, double high, const std::function<bool(double)> &holds)
 {
-    if (holds(low))
-        return low;
-    while (high - low > kPrecision) {
-        const double middle = (low + high) / 2;
-        (holds(middle) ? high : low) = middle;
-    }
-    return high;
+    return holds(low) ? low : boundary(low, high, holds);
 }
 
 class Planner
