@@ -123,7 +123,8 @@ QWidget *MainWindow::makeMediaBar()
     rows->addLayout(commands);
     mFreespaceProgressIndicator = new FreeSpaceBar;
     mFreespaceProgressIndicator->setObjectName(QStringLiteral("mFreespaceProgressIndicator"));
-    mDiscSetCheckbox = new QCheckBox(tr("Disc se&t"));
+    // Every letter of its name is another control's Alt key already.
+    mDiscSetCheckbox = new QCheckBox(tr("Disc set"));
     mDiscSetCheckbox->setObjectName(QStringLiteral("mDiscSetCheckbox"));
     mDiscSetCheckbox->setToolTip(tr("Movies longer than one CD go on as few CDs as hold them, every one but the "
                                     "last filled almost full; the bar then shows each disc's share"));
