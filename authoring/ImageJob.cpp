@@ -62,6 +62,18 @@ int ImageJob::countConverted(const QStringList &discFiles)
         [](const QString &mpg) { return FileSafety::isPlainFile(mpg) && QFileInfo(mpg).size() > 0; }));
 }
 
+double ImageJob::wholeFraction(const JobProgress &progress)
+{
+    switch (progress.step) {
+    case Scan:
+        return progress.percent / 200;
+    case Write:
+        return 0.5 + progress.percent / 200;
+    default:
+        return 0;
+    }
+}
+
 ImageJob::Readiness ImageJob::readiness(const QString &projectFolder, const QStringList &mediaList)
 {
     if (mediaList.isEmpty())

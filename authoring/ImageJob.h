@@ -51,6 +51,9 @@ public:
     static Readiness readiness(const QString &projectFolder, const QStringList &mediaList);
     // How many of the disc's converted files are there, not empty.
     static int countConverted(const QStringList &discFiles);
+    // How much of the whole build a progress says is done, from 0 to 1: the
+    // scan is its first half, the writing its second.
+    static double wholeFraction(const JobProgress &progress);
 
     // Main thread. Gives an empty author and title their defaults, marks the
     // images out of date and starts the worker; finished() follows.

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString nameOf(const QString &movie)
@@ -40,6 +42,12 @@ ConversionJob::~ConversionJob()
     // mVideoThread is settled.
     if (mVideoThread.joinable())
         mVideoThread.join();
+}
+
+double ConversionJob::wholeFraction(int movieNumber, double picturePercent, int movies)
+{
+    const double done = (std::max(movieNumber, 1) - 1) + picturePercent / 100;
+    return std::clamp(done / std::max(movies, 1), 0.0, 1.0);
 }
 
 MovieFiles ConversionJob::filesOf(const QString &movie) const

@@ -59,6 +59,11 @@ public:
     void stop() override;
     bool isRunning() const override { return mRunning.load(); }
     const ConversionReport &report() const { return mReport; }
+    // How much of a conversion of `movies` movies is done, from 0 to 1, when
+    // the picture of movie `movieNumber` (from 1) is `picturePercent` done:
+    // the picture is the slow part.
+    static double wholeFraction(int movieNumber, double picturePercent, int movies);
+    int movieCount() const { return int(mWorkList.size()); }
 
     // The progress-and-cancel convention of every long step: shows the
     // percentage and answers whether Stop was pressed. Any thread.

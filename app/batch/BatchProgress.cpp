@@ -6,18 +6,6 @@
 namespace {
 
 const char *const kPrefix = "kestrin-batch: ";
-// Before this, a step's pace says little about its end.
-constexpr qint64 kFirstEstimateMs = 3000;
-
-QString clock(qint64 seconds)
-{
-    const qint64 hours = seconds / 3600;
-    const qint64 minutes = seconds / 60 % 60;
-    const QString secs = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (hours > 0)
-        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(secs);
-    return QStringLiteral("%1:%2").arg(minutes).arg(secs);
-}
 
 } // namespace
 
@@ -32,14 +20,6 @@ BatchProgress::BatchProgress(Style style, std::FILE *out)
     : mStyle(style)
     , mOut(out)
 { }
-
-QString BatchProgress::timeLeft(qint64 elapsedMs, int percent)
-{
-    if (percent <= 0 || percent >= 100 || elapsedMs < kFirstEstimateMs)
-        return {};
-    const qint64 leftMs = elapsedMs * (100 - percent) / percent;
-    return QStringLiteral("about %1 left").arg(clock((leftMs + 999) / 1000));
-}
 
 void BatchProgress::say(const QString &line)
 {
@@ -65,11 +45,13 @@ void BatchProgress::status(const QString &step, const QString &detail, int perce
     if (step != mStep || !mStepClock.isValid()) {
         mStep = step;
         mStepClock.start();
+        mTimeLeft.clear();
     }
+    mTimeLeft.record(mStepClock.elapsed(), percent / 100.0);
     QString text = QStringLiteral("%1 %2%").arg(step).arg(percent);
     if (!detail.isEmpty())
         text += QStringLiteral(", ") + detail;
-    const QString left = timeLeft(mStepClock.elapsed(), percent);
+    const QString left = mTimeLeft.text();
     if (!left.isEmpty())
         text += QStringLiteral(", ") + left;
     if (text == mStatus)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TimeLeft.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -32,10 +34,6 @@ public:
     // The step's line goes; the next status begins a new step.
     void endStep();
 
-    // "about 1:05 left" from the time a step has taken to reach `percent`;
-    // empty while too little is known to tell.
-    static QString timeLeft(qint64 elapsedMs, int percent);
-
 private:
     void write(const QString &line);
     void clearStatus();
@@ -47,4 +45,5 @@ private:
     QString mStep;
     QString mStatus;
     QElapsedTimer mStepClock;
+    TimeLeft mTimeLeft;
 };

@@ -229,9 +229,8 @@ void KestrinBatch::followConversion(ConversionJob &job, int movies)
 {
     auto pictures = std::make_shared<std::pair<int, QString>>(0, QString()); // movie number, name
     const auto showPictures = [this, pictures, movies](int percent) {
-        const int done = (std::max(pictures->first, 1) - 1) * 100 + percent;
         mProgress.status(tr("convert"), tr("movie %1 of %2, %3").arg(pictures->first).arg(movies).arg(pictures->second),
-            std::min(done / std::max(movies, 1), 100));
+            int(ConversionJob::wholeFraction(pictures->first, percent, movies) * 100));
     };
     const auto showMovie = [this, pictures, showPictures](const JobProgress &progress) {
         if (progress.subStep.isEmpty())
@@ -359,10 +358,10 @@ void KestrinBatch::followImage(ImageJob &job)
             mProgress.status(tr("image"), progress.text, 0);
         } else if (progress.step == ImageJob::Scan) {
             mProgress.change(tr("image: scanning %1%").arg(percent));
-            mProgress.status(tr("image"), *step, percent / 2);
+            mProgress.status(tr("image"), *step, int(ImageJob::wholeFraction(progress) * 100));
         } else if (progress.step == ImageJob::Write) {
             mProgress.change(tr("image: writing %1%").arg(percent));
-            mProgress.status(tr("image"), *step, 50 + percent / 2);
+            mProgress.status(tr("image"), *step, int(ImageJob::wholeFraction(progress) * 100));
         }
     });
 }

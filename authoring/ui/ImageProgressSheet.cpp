@@ -1,6 +1,7 @@
 #include "authoring/ui/ImageProgressSheet.h"
 
 #include "authoring/ImageJob.h"
+#include "platform/ui/TimeLeftLabel.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ ImageProgressSheet::ImageProgressSheet(QWidget *parent)
     mStepField->setObjectName(QStringLiteral("mStepField"));
     mScanImageProgress = percentBar(QStringLiteral("mScanImageProgress"));
     mWriteImageProgress = percentBar(QStringLiteral("mWriteImageProgress"));
+    mTimeLeftField = new TimeLeftLabel;
     mStopButton = new QPushButton(tr("Stop"));
     mStopButton->setObjectName(QStringLiteral("mStopButton"));
     connect(mStopButton, &QPushButton::clicked, this, &ImageProgressSheet::stopClicked);
@@ -46,7 +48,7 @@ ImageProgressSheet::ImageProgressSheet(QWidget *parent)
     form->addRow(tr("Scanning:"), mScanImageProgress);
     form->addRow(tr("Writing:"), mWriteImageProgress);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    buttons->addWidget(mTimeLeftField, 1);
     buttons->addWidget(mStopButton);
     auto *column = new QVBoxLayout(this);
     column->addWidget(mStepField);
@@ -75,6 +77,9 @@ void ImageProgressSheet::showProgress(const JobProgress &progress)
         setScanImageProgress(progress.wholePercent());
     else if (progress.step == ImageJob::Write)
         setWriteImageProgress(progress.wholePercent());
+    else
+        return;
+    mTimeLeftField->showFraction(ImageJob::wholeFraction(progress));
 }
 
 void ImageProgressSheet::reject()

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class TimeLeftLabel;
 
 // The sheet shown while the disc image is built: the image's name, the
 // step, the scan and write bars and Stop. Escape means Stop: the sheet
@@ -23,6 +24,7 @@ public:
     QLabel *mStepField;
     QProgressBar *mScanImageProgress;
     QProgressBar *mWriteImageProgress;
+    TimeLeftLabel *mTimeLeftField;
     QPushButton *mStopButton;
 
     void setScanImageProgress(int percent);

@@ -1,9 +1,11 @@
 #include "burning/ui/BurnProgressSheet.h"
 
 #include "platform/JobProgress.h"
+#include "platform/ui/TimeLeftLabel.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +25,7 @@ BurnProgressSheet::BurnProgressSheet(QWidget *parent)
     mBurnProgressIndicator->setMinimumWidth(360);
     mBurnStepField = new QLabel;
     mBurnStepField->setObjectName(QStringLiteral("mBurnStepField"));
+    mTimeLeftField = new TimeLeftLabel;
     mTestNotice = new QLabel(tr("This is a test burn: the recorder's laser stays off and nothing is written to "
                                 "the disc."));
     mTestNotice->setObjectName(QStringLiteral("mTestNotice"));
@@ -40,7 +43,10 @@ BurnProgressSheet::BurnProgressSheet(QWidget *parent)
     layout->addWidget(mTestNotice);
     layout->addWidget(mBurnProgressIndicator);
     layout->addWidget(mBurnStepField);
-    layout->addWidget(buttons);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(mTimeLeftField, 1);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
     setBurnProgress(JobProgress::of(0, {}, true));
 }
 
@@ -50,6 +56,8 @@ void BurnProgressSheet::setBurnProgress(const JobProgress &progress)
     mBurnProgressIndicator->setRange(0, progress.indeterminate ? 0 : 100);
     mBurnProgressIndicator->setValue(progress.wholePercent());
     mBurnStepField->setText(progress.text);
+    if (!progress.indeterminate)
+        mTimeLeftField->showFraction(progress.percent / 100);
 }
 
 void BurnProgressSheet::setTest(bool test)

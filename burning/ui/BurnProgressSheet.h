@@ -5,6 +5,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TimeLeftLabel;
 struct JobProgress;
 
 // The sheet shown while a disc is burned: the recorder's name, the bar, the
@@ -20,6 +21,7 @@ public:
     QLabel *mDeviceNameField;
     QProgressBar *mBurnProgressIndicator;
     QLabel *mBurnStepField;
+    TimeLeftLabel *mTimeLeftField;
     QPushButton *mStopButton;
 
     void setBurnProgress(const JobProgress &progress);

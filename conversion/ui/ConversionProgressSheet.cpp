@@ -1,9 +1,11 @@
 #include "conversion/ui/ConversionProgressSheet.h"
 
 #include "conversion/ConversionJob.h"
+#include "platform/ui/TimeLeftLabel.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +40,7 @@ ConversionProgressSheet::ConversionProgressSheet(QWidget *parent)
     , mConvertAudioProgress(percentBar(this))
     , mConvertVideoProgress(percentBar(this))
     , mCombineProgress(percentBar(this))
+    , mTimeLeftField(new TimeLeftLabel(this))
     , mStopButton(new QPushButton(tr("Stop"), this))
 {
     setWindowTitle(tr("Converting Movies"));
@@ -62,7 +65,10 @@ ConversionProgressSheet::ConversionProgressSheet(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(mTimeLeftField, 1);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
 }
 
 // Escape would close the sheet while the workers go on: it means Stop.
@@ -75,6 +81,13 @@ void ConversionProgressSheet::reject()
 void ConversionProgressSheet::follow(const ConversionJob *job)
 {
     connect(job, &Job::progressChanged, this, &ConversionProgressSheet::showProgress);
+    // The whole conversion's time is the pictures' time, as kestrin-batch
+    // counts it.
+    connect(job, &Job::progressChanged, this, [this, job](const JobProgress &progress) {
+        if (progress.step == ConversionJob::PictureEncoding)
+            mTimeLeftField->showFraction(
+                ConversionJob::wholeFraction(progress.subStepNumber, progress.percent, job->movieCount()));
+    });
 }
 
 // Each step shows its worker's movie and its own bar.

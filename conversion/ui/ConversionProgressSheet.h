@@ -7,6 +7,7 @@ struct JobProgress;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TimeLeftLabel;
 
 // The conversion's progress sheet: the movie each worker is on and the movie
 // being multiplexed, a bar for every step, and Stop. It shows a
@@ -28,6 +29,7 @@ public:
     QProgressBar *mConvertAudioProgress;
     QProgressBar *mConvertVideoProgress;
     QProgressBar *mCombineProgress;
+    TimeLeftLabel *mTimeLeftField;
     QPushButton *mStopButton;
 
 public slots:

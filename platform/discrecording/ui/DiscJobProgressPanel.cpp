@@ -1,7 +1,9 @@
 #include "platform/discrecording/ui/DiscJobProgressPanel.h"
 
 #include "platform/discrecording/DiscJob.h"
+#include "platform/ui/TimeLeftLabel.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +21,7 @@ DiscJobProgressPanel::DiscJobProgressPanel(const QString &title, const QString &
     , mWorkingText(workingText)
     , mStatusLabel(new QLabel(workingText, this))
     , mBar(new QProgressBar(this))
+    , mTimeLeftField(new TimeLeftLabel(this))
     , mButton(new QPushButton(tr("Stop"), this))
 {
     setWindowTitle(title);
@@ -30,7 +33,10 @@ DiscJobProgressPanel::DiscJobProgressPanel(const QString &title, const QString &
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(mStatusLabel);
     layout->addWidget(mBar);
-    layout->addWidget(mButton, 0, Qt::AlignRight);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(mTimeLeftField, 1);
+    bottom->addWidget(mButton);
+    layout->addLayout(bottom);
     connect(mButton, &QPushButton::clicked, this, &DiscJobProgressPanel::stopOrClose);
 }
 
@@ -82,12 +88,15 @@ void DiscJobProgressPanel::showProgress(const JobProgress &progress)
     mBar->setValue(int(std::lround(progress.percent * kBarSteps / 100.0)));
     const QString step = mVerbose && !progress.text.isEmpty() ? progress.text : mWorkingText;
     mStatusLabel->setText(tr("%1 (%2 %)").arg(step).arg(progress.wholePercent()));
+    if (!progress.indeterminate)
+        mTimeLeftField->showFraction(progress.percent / 100);
 }
 
 void DiscJobProgressPanel::showOutcome(const JobResult &result)
 {
     mFinished = true;
     mResult = result;
+    mTimeLeftField->clear();
     if (result.succeeded())
         mBar->setValue(kBarSteps);
     QString text = result.reason;

@@ -9,6 +9,7 @@ class DiscJob;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TimeLeftLabel;
 
 // What the burn and erase progress sheets share: a window-modal dialog that
 // follows a DiscJob running on its worker thread (the percentage, the step
@@ -54,6 +55,7 @@ private:
     QString mWorkingText;
     QLabel *mStatusLabel;
     QProgressBar *mBar;
+    TimeLeftLabel *mTimeLeftField;
     QPushButton *mButton;
     bool mVerbose = false;
     bool mStoppable = true;
