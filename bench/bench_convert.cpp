@@ -45,16 +45,19 @@ constexpr int kQuality = 100;
 using BenchTiming::timed;
 using BenchTiming::Timing;
 
-QStringList benchMovies()
+// Three 640x360 H.264 + AAC movies of `seconds` each.
+QStringList benchMovies(int seconds = 30)
 {
     QStringList movies;
     const char *sources[] = { "testsrc2", "smptebars", "testsrc" };
     for (const char *source : sources) {
-        movies << Fixtures::make(QStringLiteral("bench_%1_640x360_30s.mp4").arg(QString::fromLatin1(source)),
-            QStringLiteral("-f lavfi -i %1=size=640x360:rate=30:duration=30 "
-                           "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=30 "
+        movies << Fixtures::make(
+            QStringLiteral("bench_%1_640x360_%2s.mp4").arg(QString::fromLatin1(source)).arg(seconds),
+            QStringLiteral("-f lavfi -i %1=size=640x360:rate=30:duration=%2 "
+                           "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=%2 "
                            "-c:v libx264 -pix_fmt yuv420p -c:a aac -ac 2 -shortest")
                 .arg(QString::fromLatin1(source))
+                .arg(seconds)
                 .split(QLatin1Char(' ')));
         if (movies.last().isEmpty())
             return {};
@@ -304,17 +307,9 @@ void subtitleCost(const QStringList &movies, int rounds)
 // every group of pictures, costs.
 void chapterCost(int rounds)
 {
-    QStringList movies;
-    for (const char *source : { "testsrc2", "smptebars", "testsrc" }) {
-        movies << Fixtures::make(QStringLiteral("bench_%1_640x360_150s.mp4").arg(QString::fromLatin1(source)),
-            QStringLiteral("-f lavfi -i %1=size=640x360:rate=30:duration=150 "
-                           "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=150 "
-                           "-c:v libx264 -pix_fmt yuv420p -c:a aac -ac 2 -shortest")
-                .arg(QString::fromLatin1(source))
-                .split(QLatin1Char(' ')));
-        if (movies.last().isEmpty())
-            return;
-    }
+    const QStringList movies = benchMovies(150);
+    if (movies.isEmpty())
+        return;
     std::printf("Three 150 s movies (640x360 H.264 + AAC) to VCD NTSC with the FFmpeg engine, chapters every minute "
                 "against none (target at most 1.03)\n");
     settingCost(movies, rounds, ConversionSettings::Encoder::Ffmpeg, "no chapters", "chapters",
