@@ -147,12 +147,32 @@ VideoOutput::FrameResult VideoOutput::renderFrame(int frame)
         return FrameResult::MovieEnded;
     if (!mBuffersReady || mScaledRect.isEmpty())
         return FrameResult::NotDrawn;
+    if (mPlanar)
+        return mMovie.renderPlanes(time, planarTarget()) ? FrameResult::Drawn : FrameResult::NotDrawn;
     if (!mOffscreen)
         return mMovie.renderFrame(time, pictureOrigin(), mRowBytes) ? drawnWithSubtitles(time) : FrameResult::NotDrawn;
     if (!mMovie.renderFrame(time, mOffscreen.get(), mScaledRect.width() * int(sizeof(uint32_t))))
         return FrameResult::NotDrawn;
     lightenInto(pictureOrigin());
     return drawnWithSubtitles(time);
+}
+
+bool VideoOutput::picturePlanar() const
+{
+    const bool evenInside = mScaledRect.width() >= 2 && mScaledRect.height() >= 2;
+    return evenInside && mLightness < 2 && !mSubtitles && mMovie.rendersPlanes();
+}
+
+// Chroma rows and columns each cover two of luma: the rectangle starts on an
+// even row and column and has an even size, at most one pixel off the placement.
+PlanarTarget VideoOutput::planarTarget()
+{
+    const int top = mScaledRect.top & ~1;
+    const int left = mScaledRect.left & ~1;
+    const qint64 chromaOffset = qint64(top / 2) * (mFinalWidth / 2) + left / 2;
+    return { mRecord.yPlane() + qint64(top) * mFinalWidth + left, mRecord.cbPlane() + chromaOffset,
+        mRecord.crPlane() + chromaOffset, mFinalWidth, mFinalWidth / 2,
+        QSize(mScaledRect.width() & ~1, mScaledRect.height() & ~1) };
 }
 
 VideoOutput::FrameResult VideoOutput::drawnWithSubtitles(int64_t time)
@@ -252,6 +272,7 @@ StepResult VideoOutput::writeFrames(const FrameWriter &write)
     int padding = kMinimumFrames;
     int framesRendered = 0;
     bool anyDrawn = false;
+    mPlanar = picturePlanar();
     for (;; ++mCurrentFrame) {
         const FrameResult frame = renderFrame(mCurrentFrame);
         const QString incomplete = incompleteMovie();
@@ -261,8 +282,9 @@ StepResult VideoOutput::writeFrames(const FrameWriter &write)
             break;
         ++framesRendered;
         anyDrawn = anyDrawn || frame == FrameResult::Drawn;
-        ColourConverter::convert(
-            frameBits(), mRowBytes, mFinalWidth, mFinalHeight, mRecord.yPlane(), mRecord.cbPlane(), mRecord.crPlane());
+        if (!mPlanar)
+            ColourConverter::convert(frameBits(), mRowBytes, mFinalWidth, mFinalHeight, mRecord.yPlane(),
+                mRecord.cbPlane(), mRecord.crPlane());
         if (!write(mRecord))
             return StepResult::failure(encoderGone);
         if (padding > 0)

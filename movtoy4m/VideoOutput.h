@@ -3,6 +3,7 @@
 #include "movtoy4m/FramePlacement.h"
 #include "movtoy4m/FrameRecord.h"
 #include "platform/StepResult.h"
+#include "platform/movie/PlanarTarget.h"
 
 #include <QString>
 
@@ -82,7 +83,8 @@ public:
     // The same as a YUV4MPEG2 stream: its header, then one record a frame.
     StepResult writeStream(const StreamWriter &write);
 
-    // Renders output frame k into the frame buffer.
+    // Renders output frame k into the frame buffer, or, once writeFrames()
+    // has found the picture needs no RGB, straight into the frame record.
     FrameResult renderFrame(int frame);
 
     // The output frame's pixels (ARGB words) and its row stride in bytes.
@@ -100,6 +102,8 @@ private:
     void reportProgress(int64_t time);
     void placeSubtitles();
     FrameResult drawnWithSubtitles(int64_t time);
+    bool picturePlanar() const;
+    PlanarTarget planarTarget();
     bool stopRequested() const { return mStop && mStop->load(); }
     QString incompleteMovie();
     QString seconds(int64_t time) const;
@@ -119,6 +123,9 @@ private:
     std::unique_ptr<uint32_t[]> mOffscreen;
     FrameRecord mRecord;
     bool mBuffersReady = false;
+    // Drawn straight into mRecord, in the even rectangle nearest mScaledRect:
+    // only lightness and subtitles need the picture in RGB.
+    bool mPlanar = false;
     int mRowBytes = 0;
     uint8_t mLightenTable[256] = {};
 

@@ -126,6 +126,14 @@ bool FfmpegMovie::renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine)
     return picture && mScaler.draw(picture, mRotation, mMovieBox.size(), pixels, bytesPerLine);
 }
 
+bool FfmpegMovie::renderPlanes(int64_t time, const PlanarTarget &target)
+{
+    if (mRotation != 0 || !startDecoder())
+        return false;
+    const AVFrame *picture = mDecoder->pictureAt(streamTime(time));
+    return picture && mPlanarScaler.draw(picture, target);
+}
+
 int64_t FfmpegMovie::picturesEnd()
 {
     if (mPicturesEnd < 0 && mDecoder && mDecoder->reachedEnd())

@@ -2,6 +2,7 @@
 
 #include "platform/movie/Movie.h"
 #include "platform/movie/PictureScaler.h"
+#include "platform/movie/PlanarScaler.h"
 
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
     QRect movieBox() const override { return mMovieBox; }
     void setMovieBox(const QRect &box) override { mMovieBox = box; }
     bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) override;
+    bool rendersPlanes() const override { return mRotation == 0; }
+    bool renderPlanes(int64_t time, const PlanarTarget &target) override;
     int64_t picturesEnd() override;
     int64_t contentEnd() override;
     void keepFieldsAtFrameRate(int rate1, int rate2) override;
@@ -57,4 +60,5 @@ private:
     int64_t mContentEnd = -1;
     bool mKeepFields = false;
     PictureScaler mScaler;
+    PlanarScaler mPlanarScaler;
 };

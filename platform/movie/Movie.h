@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/movie/PlanarTarget.h"
 #include "platform/movie/TrackChoice.h"
 
 #include <QRect>
@@ -63,6 +64,14 @@ public:
     // track, or no picture that decodes). Only the box's width is written
     // in each row, however far apart the rows are.
     virtual bool renderFrame(int64_t time, uint32_t *pixels, int bytesPerLine) = 0;
+
+    // Whether renderPlanes() can draw this movie: not when its pictures must
+    // be turned.
+    virtual bool rendersPlanes() const { return false; }
+    // As renderFrame(), but drawn scaled to `target`'s size straight into its
+    // YUV 4:2:0 planes, without the detour through RGB that costs time and
+    // colour; the box plays no part.
+    virtual bool renderPlanes(int64_t, const PlanarTarget &) { return false; }
 
     // Whether every picture and sound the file holds ends before `time`.
     // Known only once rendering has decoded the last picture, and false

@@ -13,29 +13,6 @@ constexpr int kScaleFlags = SWS_BICUBIC;
 // Rows of the scaled picture are a multiple of this many pixels, with room to spare.
 constexpr int kRowPadding = 64;
 
-bool isFullRange(const AVFrame* picture)
-{
-    switch (picture->format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P:
-        return true;
-    default:
-        return picture->color_range == AVCOL_RANGE_JPEG;
-    }
-}
-
-// Pictures that do not say which colours they use follow the habit of their
-// size: standard definition uses BT.601, high definition BT.709.
-int colorSpaceOf(const AVFrame* picture)
-{
-    if (picture->colorspace != AVCOL_SPC_UNSPECIFIED && picture->colorspace != AVCOL_SPC_RESERVED)
-        return picture->colorspace;
-    return picture->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-}
-
 uint32_t* row(uint32_t* pixels, int bytesPerLine, int y)
 {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + qsizetype(y) * bytesPerLine);
@@ -59,8 +36,7 @@ bool PictureScaler::draw(const AVFrame* picture, int rotation, const QSize& size
 
 bool PictureScaler::prepare(const AVFrame* picture, const QSize& target)
 {
-    const Setup setup { picture->width, picture->height, picture->format, colorSpaceOf(picture), isFullRange(picture),
-        target };
+    const ScalerSetup setup = ScalerSetup::of(picture, target);
     if (mContext && setup == mSetup)
         return true;
     mContext.reset(sws_getContext(picture->width, picture->height, AVPixelFormat(picture->format), target.width(),

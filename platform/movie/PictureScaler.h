@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/movie/FfmpegPointers.h"
+#include "platform/movie/ScalerSetup.h"
 
 #include <QSize>
 
@@ -20,23 +21,13 @@ public:
     bool draw(const AVFrame* picture, int rotation, const QSize& size, uint32_t* pixels, int bytesPerLine);
 
 private:
-    struct Setup {
-        int sourceWidth = 0;
-        int sourceHeight = 0;
-        int sourceFormat = -1;
-        int colorSpace = -1;
-        bool fullRange = false;
-        QSize target;
-        bool operator==(const Setup& other) const = default;
-    };
-
     bool prepare(const AVFrame* picture, const QSize& target);
     bool scale(const AVFrame* picture, const QSize& target);
     void copy(const QSize& size, uint32_t* pixels, int bytesPerLine) const;
     void rotate(int rotation, const QSize& size, uint32_t* pixels, int bytesPerLine) const;
 
     SwsContextPtr mContext;
-    Setup mSetup;
+    ScalerSetup mSetup;
     // The scaled picture before it is turned. The scaler writes whole vector
     // registers past the end of a row, so its rows are padded and the
     // caller's buffer only ever receives copies of the visible pixels.

@@ -4,14 +4,19 @@
 #include "platform/movie/MovieFile.h"
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
-// Frame threads pay off on big pictures only; smaller ones decode on one
-// thread far faster than the encoder takes them, and the two cores are
-// shared with the encoder.
-constexpr int64_t kThreadedPictureArea = 1280 * 720;
-constexpr int kDecoderThreads = 2;
+// Frame threads decode the next pictures while the caller scales and encodes
+// this one, so decoding and encoding no longer take turns on one core. More
+// threads than cores would only hold more pictures in memory.
+int decoderThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
 
 // A jump forward shorter than this decodes on rather than seeking.
 constexpr AVRational kFarAhead { 1, 1 };
@@ -62,8 +67,7 @@ bool VideoDecoder::openCodec(QString *error)
     }
     // Pictures grow on the way through some streams; none may outgrow the limit.
     mCodec->max_pixels = MovieFile::kMaxPixels;
-    const bool large = int64_t(parameters->width) * parameters->height >= kThreadedPictureArea;
-    mCodec->thread_count = large ? kDecoderThreads : 1;
+    mCodec->thread_count = decoderThreads();
     mCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(mCodec.get(), nullptr, nullptr) < 0) {
         if (error)

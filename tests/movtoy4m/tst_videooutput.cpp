@@ -4,8 +4,12 @@
 #include "platform/movie/Movie.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -84,6 +88,48 @@ QString plainPicture(const QString& size)
             QStringLiteral("color=c=red:size=%1:rate=10:duration=1").arg(size), QStringLiteral("-c:v"),
             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p") });
+}
+
+// Two seconds of a moving test picture of 352x240 with 10:11 pixels: 4:3,
+// so it fills an NTSC VCD's frame at its own size.
+QString ntscVcdSizedPicture()
+{
+    return Fixtures::make(QStringLiteral("vcd_sized_352x240.mp4"),
+        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc2=size=352x240:rate=30000/1001:duration=2,setsar=10/11"), QStringLiteral("-c:v"),
+            QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p") });
+}
+
+// One second of red at `size`, its samples in `matrix` ("bt709") and range
+// ("tv", "pc"), and saying so.
+QString redPicture(const QString& size, const QString& matrix, const QString& range)
+{
+    return Fixtures::make(QStringLiteral("red_%1_%2_%3.mp4").arg(size, matrix, range),
+        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("color=c=red:size=%1:rate=10:duration=1").arg(size), QStringLiteral("-vf"),
+            QStringLiteral("scale=out_color_matrix=%1:out_range=%2").arg(matrix, range), QStringLiteral("-colorspace"),
+            matrix == QLatin1String("bt601") ? QStringLiteral("smpte170m") : matrix, QStringLiteral("-color_range"), range, QStringLiteral("-c:v"), QStringLiteral("libx264"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p") });
+}
+
+// The last picture of `movie` as ffmpeg decodes it, in raw YUV 4:2:0.
+QByteArray lastPictureDecodedByFfmpeg(const QString& movie, qsizetype pictureSize)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+            QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+            QStringLiteral("-") });
+    ffmpeg.waitForFinished(60000);
+    return ffmpeg.readAllStandardOutput().right(pictureSize);
+}
+
+int largestDifference(const QByteArray& a, const QByteArray& b)
+{
+    int largest = a.size() == b.size() ? 0 : 256;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(int(uchar(a[i])) - int(uchar(b[i]))));
+    return largest;
 }
 
 } // namespace
@@ -238,6 +284,49 @@ private slots:
                 QVERIFY2(qAbs(int(uchar(sample)) - pictureLuma) <= 2,
                     qPrintable(QStringLiteral("row %1 has %2").arg(row).arg(int(uchar(sample)))));
         }
+    }
+
+    // Without lightness or subtitles the picture goes from the decoder to
+    // the frame with no detour through RGB: at the frame's own size it holds
+    // exactly what FFmpeg decodes.
+    void aPictureAtTheFramesSizeKeepsItsSamples()
+    {
+        const QString movie = ntscVcdSizedPicture();
+        const Converted converted = writeStream(movie, 352, 240, 30000, 1001);
+        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.reason));
+        const qsizetype pictureSize = 352 * 240 * 3 / 2;
+        const QByteArray decoded = lastPictureDecodedByFfmpeg(movie, pictureSize);
+        QCOMPARE(decoded.size(), pictureSize);
+        QCOMPARE(largestDifference(converted.capture.lastRecord.mid(6), decoded), 0);
+    }
+
+    // Red reaches the disc as BT.601 video-range red (Y 81, Cb 90, Cr 240)
+    // whatever colours the movie's samples use.
+    void coloursBecomeTheDiscsColours_data()
+    {
+        QTest::addColumn<QString>("movie");
+        QTest::newRow("BT.601 video range") << redPicture(QStringLiteral("640x480"), QStringLiteral("bt601"),
+            QStringLiteral("tv"));
+        QTest::newRow("BT.709 video range, high definition")
+            << redPicture(QStringLiteral("1280x720"), QStringLiteral("bt709"), QStringLiteral("tv"));
+        QTest::newRow("BT.601 full range") << redPicture(QStringLiteral("640x480"), QStringLiteral("bt601"),
+            QStringLiteral("pc"));
+    }
+
+    void coloursBecomeTheDiscsColours()
+    {
+        QFETCH(QString, movie);
+        const Converted converted = writeStream(movie, 352, 240, 30000, 1001);
+        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.reason));
+        const QByteArray& record = converted.capture.lastRecord;
+        const qsizetype luma = 352 * 240;
+        const qsizetype centre = 120 * 352 + 176;
+        const qsizetype chromaCentre = 60 * 176 + 88;
+        const int y = uchar(record[6 + centre]);
+        const int cb = uchar(record[6 + luma + chromaCentre]);
+        const int cr = uchar(record[6 + luma + luma / 4 + chromaCentre]);
+        const QString found = QStringLiteral("Y %1, Cb %2, Cr %3").arg(y).arg(cb).arg(cr);
+        QVERIFY2(std::abs(y - 81) <= 2 && std::abs(cb - 90) <= 2 && std::abs(cr - 240) <= 2, qPrintable(found));
     }
 
     // A stopped stream is thrown away, so it is not padded: padding would
