@@ -157,22 +157,17 @@ VideoOutput::FrameResult VideoOutput::renderFrame(int frame)
     return drawnWithSubtitles(time);
 }
 
+// A picture one pixel thin is left to the RGB path, which places it as well.
 bool VideoOutput::picturePlanar() const
 {
-    const bool evenInside = mScaledRect.width() >= 2 && mScaledRect.height() >= 2;
-    return evenInside && mLightness < 2 && !mSubtitles && mMovie.rendersPlanes();
+    const bool twoEachWay = mScaledRect.width() >= 2 && mScaledRect.height() >= 2;
+    return twoEachWay && mLightness < 2 && !mSubtitles && mMovie.rendersPlanes();
 }
 
-// Chroma rows and columns each cover two of luma: the rectangle starts on an
-// even row and column and has an even size, at most one pixel off the placement.
 PlanarTarget VideoOutput::planarTarget()
 {
-    const int top = mScaledRect.top & ~1;
-    const int left = mScaledRect.left & ~1;
-    const qint64 chromaOffset = qint64(top / 2) * (mFinalWidth / 2) + left / 2;
-    return { mRecord.yPlane() + qint64(top) * mFinalWidth + left, mRecord.cbPlane() + chromaOffset,
-        mRecord.crPlane() + chromaOffset, mFinalWidth, mFinalWidth / 2,
-        QSize(mScaledRect.width() & ~1, mScaledRect.height() & ~1) };
+    return { mRecord.yPlane(), mRecord.cbPlane(), mRecord.crPlane(), mFinalWidth, mFinalWidth / 2,
+        QRect(mScaledRect.left, mScaledRect.top, mScaledRect.width(), mScaledRect.height()) };
 }
 
 VideoOutput::FrameResult VideoOutput::drawnWithSubtitles(int64_t time)

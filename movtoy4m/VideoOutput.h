@@ -123,8 +123,8 @@ private:
     std::unique_ptr<uint32_t[]> mOffscreen;
     FrameRecord mRecord;
     bool mBuffersReady = false;
-    // Drawn straight into mRecord, in the even rectangle nearest mScaledRect:
-    // only lightness and subtitles need the picture in RGB.
+    // Drawn straight into mRecord at mScaledRect: only lightness and
+    // subtitles need the picture in RGB.
     bool mPlanar = false;
     int mRowBytes = 0;
     uint8_t mLightenTable[256] = {};

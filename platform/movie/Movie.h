@@ -68,9 +68,9 @@ public:
     // Whether renderPlanes() can draw this movie: not when its pictures must
     // be turned.
     virtual bool rendersPlanes() const { return false; }
-    // As renderFrame(), but drawn scaled to `target`'s size straight into its
-    // YUV 4:2:0 planes, without the detour through RGB that costs time and
-    // colour; the box plays no part.
+    // As renderFrame(), but drawn scaled into `target`'s rectangle straight
+    // in its YUV 4:2:0 planes, without the detour through RGB that costs time
+    // and colour; the box plays no part.
     virtual bool renderPlanes(int64_t, const PlanarTarget &) { return false; }
 
     // Whether every picture and sound the file holds ends before `time`.

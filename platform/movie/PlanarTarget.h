@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QSize>
+#include <QRect>
 
 #include <cstdint>
 
-// Where a picture is drawn as YUV 4:2:0 (BT.601, video range): three planes,
-// one row of chroma for every two of luma. `size` is even both ways.
+// Where a picture is drawn as YUV 4:2:0 (BT.601, video range): the three
+// planes of the whole frame, one row of chroma for every two of luma, and
+// the rectangle the picture fills, which may start or end on any row or
+// column. The rest of the frame keeps what it holds.
 struct PlanarTarget
 {
     uint8_t *y = nullptr;
@@ -13,5 +15,5 @@ struct PlanarTarget
     uint8_t *cr = nullptr;
     int lumaStride = 0;
     int chromaStride = 0;
-    QSize size;
+    QRect picture;
 };

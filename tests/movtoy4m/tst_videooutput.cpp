@@ -36,6 +36,21 @@ struct Capture {
 
     // Luma of row `row` of the last record.
     QByteArray lumaRow(int width, int row) const { return lastRecord.mid(6 + qsizetype(row) * width, width); }
+
+    // One sample of the last record of frames `width` wide and `height`
+    // high: luma at pixel (x, y), Cb and Cr at chroma sample (x, y).
+    int luma(int width, int x, int y) const { return sampleAt(6 + qsizetype(y) * width + x); }
+    int cb(int width, int height, int x, int y) const
+    {
+        return sampleAt(6 + qsizetype(width) * height + qsizetype(y) * (width / 2) + x);
+    }
+    int cr(int width, int height, int x, int y) const
+    {
+        return sampleAt(6 + qsizetype(width) * height * 5 / 4 + qsizetype(y) * (width / 2) + x);
+    }
+
+private:
+    int sampleAt(qsizetype offset) const { return offset < lastRecord.size() ? uchar(lastRecord[offset]) : -1; }
 };
 
 struct Converted {
@@ -318,15 +333,57 @@ private slots:
         QFETCH(QString, movie);
         const Converted converted = writeStream(movie, 352, 240, 30000, 1001);
         QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.reason));
-        const QByteArray& record = converted.capture.lastRecord;
-        const qsizetype luma = 352 * 240;
-        const qsizetype centre = 120 * 352 + 176;
-        const qsizetype chromaCentre = 60 * 176 + 88;
-        const int y = uchar(record[6 + centre]);
-        const int cb = uchar(record[6 + luma + chromaCentre]);
-        const int cr = uchar(record[6 + luma + luma / 4 + chromaCentre]);
+        const Capture& capture = converted.capture;
+        const int y = capture.luma(352, 176, 120);
+        const int cb = capture.cb(352, 240, 88, 60);
+        const int cr = capture.cr(352, 240, 88, 60);
         const QString found = QStringLiteral("Y %1, Cb %2, Cr %3").arg(y).arg(cb).arg(cr);
         QVERIFY2(std::abs(y - 81) <= 2 && std::abs(cb - 90) <= 2 && std::abs(cr - 240) <= 2, qPrintable(found));
+    }
+
+    // A red picture whose placement starts or ends on an odd row or column
+    // stays exactly there: black up to its edge, red from it, and the chroma
+    // sample it shares with the black in between the two.
+    void oddEdgesStayWhereTheyArePlaced_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("2.35:1, rows 51 to 186") << "940x400" << QRect(0, 51, 352, 136);
+        QTest::newRow("3:4, columns 77 to 274") << "360x480" << QRect(77, 0, 198, 240);
+    }
+
+    void oddEdgesStayWhereTheyArePlaced()
+    {
+        QFETCH(QString, size);
+        QFETCH(QRect, placed);
+        const QString movie = plainPicture(size);
+        QVERIFY(!movie.isEmpty());
+        const Converted converted = writeStream(movie, 352, 240, 30000, 1001);
+        QVERIFY2(converted.result.succeeded(), qPrintable(converted.result.reason));
+        const Capture& capture = converted.capture;
+        const QPoint centre = placed.center();
+        const bool rows = placed.top() > 0;
+        const int before = rows ? placed.top() - 1 : placed.left() - 1;
+        const int after = rows ? placed.bottom() + 1 : placed.right() + 1;
+        const auto luma = [&](int line) {
+            return rows ? capture.luma(352, centre.x(), line) : capture.luma(352, line, centre.y());
+        };
+        const auto cr = [&](int line) {
+            return rows ? capture.cr(352, 240, centre.x() / 2, line / 2)
+                        : capture.cr(352, 240, line / 2, centre.y() / 2);
+        };
+        const QString found = QStringLiteral("luma %1 | %2 ... %3 | %4, Cr %5 ... %6")
+                                  .arg(luma(before))
+                                  .arg(luma(before + 1))
+                                  .arg(luma(after - 1))
+                                  .arg(luma(after))
+                                  .arg(cr(before + 1))
+                                  .arg(cr(after - 1));
+        QVERIFY2(luma(before) == 16 && luma(after) == 16, qPrintable(found));
+        QVERIFY2(std::abs(luma(before + 1) - 81) <= 3 && std::abs(luma(after - 1) - 81) <= 3, qPrintable(found));
+        // Both edges are odd: each shares its chroma sample with one black line.
+        QVERIFY2(cr(before + 1) > 150 && cr(before + 1) < 220, qPrintable(found));
+        QVERIFY2(cr(after - 1) > 150 && cr(after - 1) < 220, qPrintable(found));
     }
 
     // A stopped stream is thrown away, so it is not padded: padding would

@@ -1,0 +1,44 @@
+#include "platform/movie/ScaledPicture.h"
+
+namespace {
+
+// Accurate rounding and full chroma interpolation keep the colours as exact
+// as one pass allows; bicubic keeps the picture sharp.
+constexpr int kScaleFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+
+} // namespace
+
+bool ScaledPicture::scale(const AVFrame *source, const QSize &size, AVPixelFormat format)
+{
+    return prepare(source, size, format)
+        && sws_scale(
+               mContext.get(), source->data, source->linesize, 0, source->height, mScaled->data, mScaled->linesize)
+        > 0;
+}
+
+bool ScaledPicture::prepare(const AVFrame *source, const QSize &size, AVPixelFormat format)
+{
+    const ScalerSetup setup = ScalerSetup::of(source, size);
+    if (mContext && setup == mSetup && format == mFormat)
+        return true;
+    mContext.reset(sws_getContext(source->width, source->height, AVPixelFormat(source->format), size.width(),
+        size.height(), format, kScaleFlags, nullptr, nullptr, nullptr));
+    mScaled.reset(av_frame_alloc());
+    if (!mContext || !mScaled)
+        return false;
+    mScaled->format = format;
+    mScaled->width = size.width();
+    mScaled->height = size.height();
+    mScaled->colorspace = AVCOL_SPC_SMPTE170M;
+    mScaled->color_range = AVCOL_RANGE_MPEG;
+    if (av_frame_get_buffer(mScaled.get(), 0) < 0) {
+        mContext.reset();
+        return false;
+    }
+    // High-definition colours become the disc's BT.601, full range video range.
+    sws_setColorspaceDetails(mContext.get(), sws_getCoefficients(setup.colorSpace), setup.fullRange ? 1 : 0,
+        sws_getCoefficients(SWS_CS_ITU601), 0, 0, 1 << 16, 1 << 16);
+    mSetup = setup;
+    mFormat = format;
+    return true;
+}
