@@ -56,19 +56,19 @@ inline QList<SourceMovie> movies()
 }
 
 // The ffmpeg filter that scales the source (with `flags`) and puts it where
-// Kestrin puts it in a frame of `frame` pixels shown at 4:3. Padded in 4:4:4:
-// an odd row or column stays where it is.
+// Kestrin puts it in a frame of `frame` pixels shown at 4:3. On even rows and
+// columns the picture stays in 4:2:0, as a person's `scale,pad` keeps it:
+// going through 4:4:4 would blur its chroma once more. With an odd edge it
+// is padded in 4:4:4 and subsampled, so that edge stays where it is.
 inline QString placed(QSize source, QSize frame, const QString &flags)
 {
     const FrameRect rect = FramePlacement::scaledRect(source, frame, 4, 3, false);
-    return QStringLiteral("scale=%1:%2:flags=%3,format=yuv444p,pad=%4:%5:%6:%7:black,format=yuv420p")
-        .arg(rect.width())
-        .arg(rect.height())
-        .arg(flags)
-        .arg(frame.width())
-        .arg(frame.height())
-        .arg(rect.left)
-        .arg(rect.top);
+    const bool evenLines = rect.left % 2 == 0 && rect.top % 2 == 0 && rect.width() % 2 == 0 && rect.height() % 2 == 0;
+    const QString pad
+        = QStringLiteral("pad=%1:%2:%3:%4:black").arg(frame.width()).arg(frame.height()).arg(rect.left).arg(rect.top);
+    const QString scale = QStringLiteral("scale=%1:%2:flags=%3").arg(rect.width()).arg(rect.height()).arg(flags);
+    return evenLines ? QStringLiteral("%1,format=yuv420p,%2").arg(scale, pad)
+                     : QStringLiteral("%1,format=yuv444p,%2,format=yuv420p").arg(scale, pad);
 }
 
 // The command's own placement: none when the source fills the frame.
