@@ -25,12 +25,16 @@ struct Effort
     const char *options;
 };
 
-// Like mpeg2enc's motion-search steps, four of them.
+// Chosen by SSIM per second of processor time on grainy and on clean
+// footage, for both disc formats. Rate-distortion macroblock decisions and
+// SATD comparisons gain a little everywhere for about a third more time.
+// Trellis quantisation costs two to five times the time for at most 0.003,
+// and B-frames gain that much on grain but lose on clean pictures: neither
+// pays. Below the top, the encoder's own quick choices.
 constexpr Effort kEfforts[] = {
-    { 76, "mbd=rd:trellis=1:cmp=satd:subcmp=satd:bf=2" },
-    { 51, "mbd=rd:cmp=satd:subcmp=satd:bf=2" },
-    { 26, "mbd=bits:bf=2" },
-    { 0, "mbd=simple:bf=2" },
+    { 76, "mbd=rd:cmp=satd:subcmp=satd" },
+    { 51, "mbd=rd" },
+    { 0, "mbd=simple" },
 };
 
 } // namespace

@@ -28,9 +28,9 @@ public:
     explicit FfmpegVideoEncoder(const VideoSettings &settings);
     ~FfmpegVideoEncoder() override;
 
-    // The encoder's options for a quality of 0-100: from plain and quick to
-    // trellis quantisation, rate-distortion macroblock decision and SATD
-    // comparison at the top.
+    // The encoder's options for a quality of 0-100: from the encoder's quick
+    // defaults to rate-distortion macroblock decisions and SATD comparisons
+    // at the top.
     static AVDictionary *effortOptions(int quality);
 
     void setChapterFrames(const QList<int> &frames) override { mChapterFrames = frames; }
