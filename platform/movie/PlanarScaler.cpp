@@ -87,18 +87,9 @@ bool PlanarScaler::prepareBlackArea(const QSize &size)
 {
     if (mBlackArea && mBlackArea->width == size.width() && mBlackArea->height == size.height())
         return true;
-    mBlackArea.reset(av_frame_alloc());
+    mBlackArea = ScaledPicture::discPicture(AV_PIX_FMT_YUV444P, size);
     if (!mBlackArea)
         return false;
-    mBlackArea->format = AV_PIX_FMT_YUV444P;
-    mBlackArea->width = size.width();
-    mBlackArea->height = size.height();
-    mBlackArea->colorspace = AVCOL_SPC_SMPTE170M;
-    mBlackArea->color_range = AVCOL_RANGE_MPEG;
-    if (av_frame_get_buffer(mBlackArea.get(), 0) < 0) {
-        mBlackArea.reset();
-        return false;
-    }
     fillPlane(mBlackArea->data[0], mBlackArea->linesize[0], size.height(), kBlackLuma);
     fillPlane(mBlackArea->data[1], mBlackArea->linesize[1], size.height(), kNeutralChroma);
     fillPlane(mBlackArea->data[2], mBlackArea->linesize[2], size.height(), kNeutralChroma);

@@ -8,6 +8,21 @@ constexpr int kScaleFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
 
 } // namespace
 
+FramePtr ScaledPicture::discPicture(AVPixelFormat format, const QSize &size)
+{
+    FramePtr picture(av_frame_alloc());
+    if (!picture)
+        return nullptr;
+    picture->format = format;
+    picture->width = size.width();
+    picture->height = size.height();
+    picture->colorspace = AVCOL_SPC_SMPTE170M;
+    picture->color_range = AVCOL_RANGE_MPEG;
+    if (av_frame_get_buffer(picture.get(), 0) < 0)
+        return nullptr;
+    return picture;
+}
+
 bool ScaledPicture::scale(const AVFrame *source, const QSize &size, AVPixelFormat format)
 {
     return prepare(source, size, format)
@@ -23,15 +38,8 @@ bool ScaledPicture::prepare(const AVFrame *source, const QSize &size, AVPixelFor
         return true;
     mContext.reset(sws_getContext(source->width, source->height, AVPixelFormat(source->format), size.width(),
         size.height(), format, kScaleFlags, nullptr, nullptr, nullptr));
-    mScaled.reset(av_frame_alloc());
-    if (!mContext || !mScaled)
-        return false;
-    mScaled->format = format;
-    mScaled->width = size.width();
-    mScaled->height = size.height();
-    mScaled->colorspace = AVCOL_SPC_SMPTE170M;
-    mScaled->color_range = AVCOL_RANGE_MPEG;
-    if (av_frame_get_buffer(mScaled.get(), 0) < 0) {
+    mScaled = discPicture(format, size);
+    if (!mContext || !mScaled) {
         mContext.reset();
         return false;
     }

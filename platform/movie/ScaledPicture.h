@@ -14,6 +14,10 @@ public:
     ScaledPicture(const ScaledPicture &) = delete;
     ScaledPicture &operator=(const ScaledPicture &) = delete;
 
+    // An empty picture of `size` in `format` that says it holds the disc's
+    // colours; null when the memory cannot be had.
+    static FramePtr discPicture(AVPixelFormat format, const QSize &size);
+
     // `source` scaled to `size` in `format` (a planar YUV format).
     bool scale(const AVFrame *source, const QSize &size, AVPixelFormat format);
     const AVFrame *picture() const { return mScaled.get(); }
