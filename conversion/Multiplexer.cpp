@@ -39,12 +39,15 @@ int Multiplexer::formatCode(bool formatVCD, bool generic, int bitRate)
     return generic ? 3 : bitRate == kStandardSVCDRate ? 4 : 5;
 }
 
-QStringList Multiplexer::arguments(int formatCode, const QString &output, const QString &video, const QString &audio)
+QStringList Multiplexer::arguments(
+    int formatCode, const QString &output, const QString &video, const QString &audio, int runInFrames)
 {
-    QStringList arguments { QStringLiteral("-v"), QStringLiteral("0"), QStringLiteral("-V"), QStringLiteral("-f"),
-        QString::number(formatCode), QStringLiteral("-S"), QStringLiteral("9999"), QStringLiteral("-M"),
-        QStringLiteral("-O"), QStringLiteral("0"), QStringLiteral("-b"), QStringLiteral("92"), QStringLiteral("-o"),
-        output, video };
+    QStringList arguments { QStringLiteral("-v"), QStringLiteral("0"), QStringLiteral("-V") };
+    if (runInFrames > 0)
+        arguments << QStringLiteral("-R") << QString::number(runInFrames);
+    arguments << QStringLiteral("-f") << QString::number(formatCode) << QStringLiteral("-S") << QStringLiteral("9999")
+              << QStringLiteral("-M") << QStringLiteral("-O") << QStringLiteral("0") << QStringLiteral("-b")
+              << QStringLiteral("92") << QStringLiteral("-o") << output << video;
     if (!audio.isEmpty())
         arguments << audio;
     return arguments;
@@ -99,7 +102,24 @@ ToolProcess::Result Multiplexer::runMplex(
     else if (video.isEmpty() || audio.isEmpty() || output.isEmpty())
         result.error = tr("The links for mplex could not be made in %1.").arg(PrivateTempDir::path());
     else
+        result = runMplexUntilNoUnderRun({ video, withAudio ? audio : QString() }, formatCode, output, stop);
+    return result;
+}
+
+// mplex guesses how long a player buffers before the first picture from the
+// stream's average rate; a stream whose pictures grow suddenly (a still after
+// a busy picture) can then miss its decoding time by a hair and be refused.
+// A longer run-in gives every picture time to arrive; mplex still checks the
+// player's buffer, so what it accepts plays.
+ToolProcess::Result Multiplexer::runMplexUntilNoUnderRun(
+    const QStringList &inputs, int formatCode, const QString &output, const std::atomic_bool *stop)
+{
+    ToolProcess::Result result;
+    for (const int runInFrames : { 0, 8, 16, 32 }) {
         result = ToolProcess::run(
-            QStringLiteral("mplex"), arguments(formatCode, output, video, withAudio ? audio : QString()), {}, stop);
+            QStringLiteral("mplex"), arguments(formatCode, output, inputs[0], inputs[1], runInFrames), {}, stop);
+        if (result.succeeded() || !result.output.contains(QLatin1String("under-runs detected")))
+            break;
+    }
     return result;
 }

@@ -25,9 +25,10 @@ public:
     // (0, 3) ignore the rate.
     static int formatCode(bool formatVCD, bool generic, int bitRate);
 
-    // mplex's arguments; without `audio` a video-only stream.
-    static QStringList arguments(
-        int formatCode, const QString &output, const QString &video, const QString &audio = {});
+    // mplex's arguments; without `audio` a video-only stream. A run-in of
+    // 0 leaves mplex to choose its own.
+    static QStringList arguments(int formatCode, const QString &output, const QString &video,
+        const QString &audio = {}, int runInFrames = 0);
 
     // Makes base.mpg from the video stream and, when there is one, base.mp2,
     // and ends as MultiplexedFile::finish.
@@ -39,5 +40,7 @@ public:
 private:
     static ToolProcess::Result runMplex(
         const MovieFiles &files, int formatCode, const QString &part, const std::atomic_bool *stop);
+    static ToolProcess::Result runMplexUntilNoUnderRun(
+        const QStringList &inputs, int formatCode, const QString &output, const std::atomic_bool *stop);
     static void removeLinks();
 };
