@@ -1,10 +1,10 @@
 #include "authoring/ConversionDecision.h"
 
 #include "settings/Preferences.h"
+#include "settings/SettingsModel.h"
 
-ConversionDecision ConversionDecision::decide(
-    const QStringList &mediaList, const QString &projectFolder, int videoBitRate, const ChapterPlan &chapters,
-    bool discSet)
+ConversionDecision ConversionDecision::decide(const QStringList &mediaList, const QString &projectFolder,
+    int videoBitRate, const ChapterPlan &chapters, bool discSet)
 {
     ConversionDecision decision;
     decision.estimate = DiscLimits::estimate(mediaList, projectFolder, videoBitRate, chapters);
@@ -19,16 +19,35 @@ ConversionDecision ConversionDecision::decide(
         decision.outcome = Outcome::TooManyEntries;
         return decision;
     }
-    const ConversionDecision selected = selectMovies(mediaList, projectFolder);
+    const ConversionDecision selected
+        = selectMovies(mediaList, projectFolder, decision.plan ? decision.plan->cutSpans() : CutSpans {});
     decision.selection = selected.selection;
     decision.outcome = selected.outcome;
     return decision;
 }
 
-ConversionDecision ConversionDecision::selectMovies(const QStringList &mediaList, const QString &projectFolder)
+ConversionSettings ConversionDecision::conversionSettings(SettingsModel &model, const QStringList &mediaList)
+{
+    ConversionSettings settings = ConversionSettings::startFromModel(model);
+    settings.cutSpans = cutSpans(model, mediaList);
+    return settings;
+}
+
+ConversionDecision::CutSpans ConversionDecision::cutSpans(const SettingsModel &model, const QStringList &mediaList)
+{
+    if (!model.discSet())
+        return {};
+    return DiscSetPlan::forProject(DiscCapacity::movieTracks(mediaList), model).cutSpans();
+}
+
+ConversionDecision ConversionDecision::selectMovies(
+    const QStringList &mediaList, const QString &projectFolder, const CutSpans &cutSpans)
 {
     ConversionDecision decision;
-    decision.selection = MovieSelection::select(mediaList, projectFolder);
+    QHash<QString, int> pieces;
+    for (auto it = cutSpans.cbegin(); it != cutSpans.cend(); ++it)
+        pieces.insert(it.key(), int(it.value().size()) + 1);
+    decision.selection = MovieSelection::select(mediaList, projectFolder, pieces);
     decision.outcome = outcomeOf(mediaList, decision.selection);
     return decision;
 }

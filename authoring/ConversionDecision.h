@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class SettingsModel;
+
 // What Convert does with the movies of the media list, decided before
 // anything is converted, the same for the window and kestrin-batch; each
 // tells it its own way. More movies than a disc has tracks for are refused
@@ -29,22 +31,34 @@ public:
         UpToDate, // every movie is converted and up to date
     };
 
+    // By movie path: where each movie a disc set cuts may be cut.
+    using CutSpans = QHash<QString, QList<ConversionSettings::CutSpan>>;
+
     Outcome outcome = Outcome::NoMovies;
     DiscLimits::Estimate estimate; // left empty by selectMovies
     MovieSelection::Result selection;
-    // With a disc set: which movie goes on which disc. The image is still
-    // made as one disc, so the limits and the overflow are those of one.
+    // With a disc set: which movie goes on which disc. The limits are
+    // still those of one disc, the strictest.
     std::optional<DiscSetPlan> plan;
 
     // The disc's limits, then the movies to convert; opens every movie once
     // for its length and chapters (twice for its length with a disc set).
     static ConversionDecision decide(const QStringList &mediaList, const QString &projectFolder, int videoBitRate,
         const ChapterPlan &chapters = {}, bool discSet = false);
+    // What a conversion that starts now works with, as
+    // ConversionSettings::startFromModel, and with a disc set where its
+    // movies may be cut.
+    static ConversionSettings conversionSettings(SettingsModel &model, const QStringList &mediaList);
     // The movies to convert alone, without the limits: a second look once
     // the person has answered the warnings.
-    static ConversionDecision selectMovies(const QStringList &mediaList, const QString &projectFolder);
+    // With a disc set, `cutSpans` as cutSpans() gives them.
+    static ConversionDecision selectMovies(
+        const QStringList &mediaList, const QString &projectFolder, const CutSpans &cutSpans = {});
+    // Where the project's disc set cuts its movies: none without a set.
+    static CutSpans cutSpans(const SettingsModel &model, const QStringList &mediaList);
 
-    bool overflows() const { return estimate.overflows(); }
+    // A set holds what overflows one disc.
+    bool overflows() const { return estimate.overflows() && !(plan && plan->isSet()); }
     // Refused by a limit of the disc format: nothing may be converted.
     bool exceedsLimits() const { return outcome == Outcome::TooManyTracks || outcome == Outcome::TooManyEntries; }
 

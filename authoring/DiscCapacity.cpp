@@ -39,8 +39,10 @@ QList<DiscCapacity::Track> DiscCapacity::movieTracks(
         if (bases.contains(base))
             continue;
         bases.insert(base);
-        if (const std::optional<Track> track = measure(path))
+        if (std::optional<Track> track = measure(path)) {
+            track->movie = path;
             tracks.append(*track);
+        }
     }
     return tracks;
 }

@@ -60,6 +60,7 @@ public:
     {
         double seconds = 0;
         int soundRate = kAudioRate; // kbit/s
+        QString movie; // the movie converted for it, when known
     };
 
     // Sectors of the image of these tracks at a video rate in kbit/s.

@@ -83,6 +83,15 @@ QString DiscDescription::makeXMLText(const QStringList &mediaList, QString *erro
     QString text;
     appendHeader(text);
     appendInfo(text);
+    if (mVolume) {
+        if (!appendVolumeItems(text, error))
+            return {};
+        text += QStringLiteral("\t<pbc>\n");
+        appendStartSelection(text);
+        appendVolumePlayLists(text);
+        text += QStringLiteral("\t</pbc>\n</videocd>");
+        return text;
+    }
     if (!appendSequenceItems(text, mediaList, error))
         return {};
     text += QStringLiteral("\t<pbc>\n");
@@ -116,11 +125,14 @@ void DiscDescription::appendHeader(QString &text) const
 void DiscDescription::appendInfo(QString &text) const
 {
     const QString title = elementText(mSettings.title());
+    const Volume volume = mVolume.value_or(Volume {});
     text += QStringLiteral("\t<info>\n");
-    text += QStringLiteral("\t\t<album-id>%1</album-id>\n").arg(title);
-    text += QStringLiteral("\t\t<volume-count>1</volume-count>\n"
-                           "\t\t<volume-number>1</volume-number>\n"
-                           "\t\t<restriction>0</restriction>\n"
+    text += QStringLiteral("\t\t<album-id>%1</album-id>\n").arg(mVolume ? albumId(mSettings.title()) : title);
+    text += QStringLiteral("\t\t<volume-count>%1</volume-count>\n"
+                           "\t\t<volume-number>%2</volume-number>\n")
+                .arg(volume.count)
+                .arg(volume.number);
+    text += QStringLiteral("\t\t<restriction>0</restriction>\n"
                            "\t</info>\n\t\n");
     text += QStringLiteral("\t<pvd>\n");
     text += QStringLiteral("\t\t<volume-id>%1</volume-id>\n").arg(title);
@@ -145,7 +157,7 @@ QStringList DiscDescription::discFiles(const QStringList &mediaList, const QStri
 // two movies that share a base, play the same item from each playlist.
 // Links of an earlier build are cleared first, so a link can never point to
 // another project's movie.
-bool DiscDescription::appendSequenceItems(QString &text, const QStringList &mediaList, QString *error)
+bool DiscDescription::makeLinkFolder(QString *error) const
 {
     const QString folder = linkFolder();
     removeLinks();
@@ -154,6 +166,13 @@ bool DiscDescription::appendSequenceItems(QString &text, const QStringList &medi
             *error = tr("Kestrin's temporary folder could not be made.");
         return false;
     }
+    return true;
+}
+
+bool DiscDescription::appendSequenceItems(QString &text, const QStringList &mediaList, QString *error)
+{
+    if (!makeLinkFolder(error))
+        return false;
     const QString projectFolder = mSettings.projectFolder();
     const QStringList files = discFiles(mediaList, projectFolder);
     const QList<QList<double>> entries = entryTimes(mediaList, files);
@@ -177,6 +196,56 @@ bool DiscDescription::appendSequenceItems(QString &text, const QStringList &medi
             movie, QStringLiteral("media_%1").arg(files.indexOf(MovieFiles::mpgPath(movie, projectFolder))));
     text += QStringLiteral("\t</sequence-items>\n\n");
     return true;
+}
+
+// A piece of a cut movie has no chapters: they were counted from the
+// movie's start.
+bool DiscDescription::appendVolumeItems(QString &text, QString *error)
+{
+    if (!makeLinkFolder(error))
+        return false;
+    const ChapterPlan plan = ChapterPlan::fromModel(mSettings);
+    const OutputFormat format = OutputFormat::forDisc(mSettings.formatVCD(), mSettings.formatPAL());
+    text += QStringLiteral("\t<sequence-items>\n");
+    for (qsizetype i = 0; i < mVolume->files.size(); ++i) {
+        const VolumeFile &file = mVolume->files.at(i);
+        const QString link = linkPath(i);
+        if (!QFile::link(file.mpg, link)) {
+            if (error)
+                *error = tr("The link %1 to %2 could not be made.").arg(link, file.mpg);
+            return false;
+        }
+        appendSequenceItem(text, link, i,
+            file.wholeMovie ? TrackEntries::times(plan, file.movie, file.mpg, format.rate1, format.rate2)
+                            : QList<double>());
+    }
+    text += QStringLiteral("\t</sequence-items>\n\n");
+    return true;
+}
+
+// Its files play one after the other, as one group of the tree would.
+void DiscDescription::appendVolumePlayLists(QString &text)
+{
+    const int count = int(mVolume->files.size());
+    for (int j = 0; j < count; ++j) {
+        const QString &mpg = mVolume->files.at(j).mpg;
+        mXMLMediaDictionary.insert(mpg, QStringLiteral("media_%1").arg(j));
+        appendPlaylist(text, 0, j, count, mpg);
+    }
+    text += QStringLiteral("\t\t<endlist id=\"endlist_0\">\n\t\t</endlist>\n");
+}
+
+QString DiscDescription::albumId(const QString &title)
+{
+    QString id;
+    for (const QChar c : title.toUpper()) {
+        if (id.size() == kAlbumIdLength)
+            break;
+        const bool dCharacter = (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+        id += dCharacter ? c : QLatin1Char('_');
+    }
+    return id;
 }
 
 // A track with chapters names its start too, so its entries read in order.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DiscMenus;
 class MediaTree;
 class SettingsModel;
@@ -23,9 +25,29 @@ class DiscDescription
 {
 public:
     static constexpr const char *kFileName = "Kestrin.xml";
+    static constexpr int kAlbumIdLength = 16;
 
     // Without `menus` the disc has none.
     DiscDescription(const MediaTree &tree, const SettingsModel &settings, const DiscMenus *menus = nullptr);
+
+    // A converted file on one disc of a set, and the movie it was made from.
+    struct VolumeFile
+    {
+        QString movie;
+        QString mpg;
+        bool wholeMovie = true; // false: a piece of a movie cut between discs
+    };
+    // One disc of a set of `count`: it plays its files in order at once,
+    // without menus, and tells players which disc of the set it is.
+    struct Volume
+    {
+        int number = 1;
+        int count = 1;
+        QList<VolumeFile> files;
+    };
+    void setVolume(const Volume &volume) { mVolume = volume; }
+    // The set's album id from the title: ISO 9660 d-characters, at most 16.
+    static QString albumId(const QString &title);
 
     // Makes the links and writes projectFolder/Kestrin.xml for the movies
     // of `mediaList` (the media files of the whole tree, in tree order).
@@ -67,6 +89,9 @@ private:
     // What the image builder would refuse of them, for a person; empty when none.
     QString entriesProblem(
         const QStringList &mediaList, const QStringList &files, const QList<QList<double>> &entries) const;
+    bool appendVolumeItems(QString &text, QString *error);
+    void appendVolumePlayLists(QString &text);
+    bool makeLinkFolder(QString *error) const;
     void appendStartSelection(QString &text) const;
     void appendPlaylist(QString &text, int group, int item, int itemCount, const QString &movie) const;
     static QString playlistId(int group, int item);
@@ -77,4 +102,5 @@ private:
     QHash<QString, QString> mXMLMediaDictionary;
     QHash<QString, QString> mXMLPlaylistDictionary;
     int mMenuCount = 0;
+    std::optional<Volume> mVolume;
 };

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -189,6 +190,7 @@ private:
 DiscSetPlan DiscSetPlan::make(const QList<DiscCapacity::Track> &tracks, int videoRate, int discMinutes)
 {
     DiscSetPlan plan;
+    plan.tracks = tracks;
     plan.discMinutes = discMinutes;
     plan.discSectors = DiscCapacity::discSectors(discMinutes);
     if (tracks.isEmpty())
@@ -237,4 +239,23 @@ QString DiscSetPlan::shareText() const
                           .arg(QLocale().toString(double(discs.at(disc).sectors) / kSectorsPerMinute, 'f', 1))
                           .arg(discMinutes));
     return shares.join(QStringLiteral(", "));
+}
+
+QHash<QString, QList<ConversionSettings::CutSpan>> DiscSetPlan::cutSpans() const
+{
+    QHash<QString, QList<ConversionSettings::CutSpan>> spans;
+    for (const Disc &disc : discs)
+        if (disc.cut)
+            spans[tracks.at(disc.cut->movie).movie].append({ disc.cut->earliest, disc.cut->latest });
+    return spans;
+}
+
+int DiscSetPlan::pieceOf(int disc, int part) const
+{
+    const int movie = discs.at(disc).parts.at(part).movie;
+    int piece = 0;
+    for (int earlier = 0; earlier < disc; ++earlier)
+        piece += int(std::count_if(discs.at(earlier).parts.cbegin(), discs.at(earlier).parts.cend(),
+            [movie](const Part &other) { return other.movie == movie; }));
+    return piece;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "authoring/DiscCapacity.h"
+#include "conversion/ConversionSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -51,6 +53,7 @@ public:
     };
 
     QList<Disc> discs;
+    QList<DiscCapacity::Track> tracks; // as planned: a part's movie indexes them
     qint64 discSectors = 0; // what each disc holds
     int discMinutes = 0;
     // False when a stretch of movie as short as a track may be does not fit
@@ -64,6 +67,11 @@ public:
     static DiscSetPlan forProject(const QList<DiscCapacity::Track> &tracks, const SettingsModel &settings);
 
     bool isSet() const { return discs.size() > 1; }
+    // Where each movie that goes on over several discs may be cut, by the
+    // movie's path, one span for each disc it ends.
+    QHash<QString, QList<ConversionSettings::CutSpan>> cutSpans() const;
+    // Which piece of its movie a part is: 0 for the first.
+    int pieceOf(int disc, int part) const;
     double fill(int disc) const { return double(discs.at(disc).sectors) / double(discSectors); }
     // How full the set is, all its discs together: 0 to 1.
     double setFill() const;

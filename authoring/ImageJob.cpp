@@ -1,9 +1,13 @@
 #include "authoring/ImageJob.h"
 
+#include "authoring/DiscCapacity.h"
 #include "authoring/DiscDescription.h"
 #include "authoring/DiscLimits.h"
 #include "authoring/DiscMenus.h"
+#include "authoring/DiscSetPlan.h"
 #include "authoring/VcdxbuildProgress.h"
+#include "conversion/MovieFiles.h"
+#include "conversion/MovieSelection.h"
 #include "media/MediaTree.h"
 #include "platform/FileSafety.h"
 #include "platform/ToolProcess.h"
@@ -94,11 +98,17 @@ QString ImageJob::imagePathname(const QString &projectFolder)
 // Run in the project folder: the TOC then names its track files without a
 // folder, so any character in the project's path is safe for cdrdao's TOC
 // parser, and the image survives a move of the folder.
-QStringList ImageJob::vcdxbuildArguments()
+QStringList ImageJob::vcdxbuildArguments(const QString &imageBase)
 {
     return { QStringLiteral("--progress"), QStringLiteral("--gui"), QStringLiteral("--image-type=cdrdao"),
-        QStringLiteral("--cdrdao-file=") + QString::fromLatin1(kImageBase),
+        QStringLiteral("--cdrdao-file=") + imageBase,
         QStringLiteral("./") + QString::fromLatin1(DiscDescription::kFileName) };
+}
+
+QString ImageJob::discImageBase(int disc)
+{
+    const QString base = QString::fromLatin1(kImageBase);
+    return disc <= 1 ? base : base + QStringLiteral("-disc%1").arg(disc);
 }
 
 QString ImageJob::projectFile(const char *name) const
@@ -157,6 +167,11 @@ void ImageJob::HandleImageThread(const QStringList &mediaList)
 
 ImageReport ImageJob::buildImage(const QStringList &mediaList)
 {
+    if (mSettings.discSet()) {
+        const DiscSetPlan plan = DiscSetPlan::forProject(DiscCapacity::movieTracks(mediaList), mSettings);
+        if (plan.isSet())
+            return buildDiscSet(plan);
+    }
     showProgress(Description, tr("Writing the disc description"), 0);
     QString error;
     DiscDescription description(*mTreeSnapshot, mSettings, mMenusSnapshot.get());
@@ -164,16 +179,80 @@ ImageReport ImageJob::buildImage(const QStringList &mediaList)
         return { JobResult::failure(error), {} };
     if (mUserDidCancelImaging)
         return { JobResult::stop(), {} };
-    ImageReport ran = runVcdxbuild(totalMPEGBytes(mediaList));
-    nameFilesInsteadOfLinks(ran, mediaList);
-    return judge(ran);
+    const QStringList files = DiscDescription::discFiles(mediaList, mProjectFolder);
+    ImageReport ran = runVcdxbuild(totalMPEGBytes(files), QString::fromLatin1(kImageBase));
+    nameFilesInsteadOfLinks(ran, files);
+    return judge(ran, QString::fromLatin1(kTocFileName));
+}
+
+ImageReport ImageJob::buildDiscSet(const DiscSetPlan &plan)
+{
+    ImageReport report;
+    const int count = int(plan.discs.size());
+    for (int disc = 0; disc < count; ++disc) {
+        DiscDescription::Volume volume { disc + 1, count, {} };
+        QStringList files;
+        for (int part = 0; part < plan.discs.at(disc).parts.size(); ++part) {
+            const DiscSetPlan::Part &planned = plan.discs.at(disc).parts.at(part);
+            const QString movie = plan.tracks.at(planned.movie).movie;
+            const QString mpg = MovieFiles::pieceMpgPath(movie, mProjectFolder, plan.pieceOf(disc, part));
+            const bool whole = planned.from == 0 && planned.to == plan.tracks.at(planned.movie).seconds;
+            volume.files.append({ movie, mpg, whole });
+            files.append(mpg);
+        }
+        if (countConverted(files) < files.size())
+            return { JobResult::failure(tr("Disc %1 of the set needs movies that are not converted as the set cuts "
+                                           "them. Convert the movies again.")
+                                            .arg(disc + 1)),
+                {} };
+        mDiscText = tr("Disc %1 of %2: ").arg(disc + 1).arg(count);
+        DiscDescription description(*mTreeSnapshot, mSettings);
+        description.setVolume(volume);
+        report = buildDisc(description, files, discImageBase(disc + 1));
+        if (report.succeeded() && overfills(plan, discImageBase(disc + 1) + QStringLiteral(".toc")))
+            report = { JobResult::failure(tr("Disc %1 of the set is fuller than a %2-minute CD: its movies were "
+                                             "cut for other movies or another CD. Convert the movies again.")
+                                              .arg(disc + 1)
+                                              .arg(plan.discMinutes)),
+                {} };
+        if (!report.succeeded())
+            break;
+    }
+    mDiscText.clear();
+    return report;
+}
+
+// The cuts of a set were chosen when its movies were converted; a tree or a
+// CD size changed since then may need others, which the next conversion makes.
+bool ImageJob::overfills(const DiscSetPlan &plan, const QString &tocName) const
+{
+    ImageReport built;
+    built.measureImage(QDir(mProjectFolder).filePath(tocName));
+    if (built.imageBytes <= plan.discSectors * DiscCapacity::kSectorSize)
+        return false;
+    const auto cutSpans = plan.cutSpans();
+    for (auto it = cutSpans.cbegin(); it != cutSpans.cend(); ++it)
+        MovieSelection::markOutOfDate(it.key(), MovieFiles::mpgPath(it.key(), mProjectFolder));
+    return true;
+}
+
+ImageReport ImageJob::buildDisc(DiscDescription &description, const QStringList &files, const QString &imageBase)
+{
+    showProgress(Description, tr("Writing the disc description"), 0);
+    QString error;
+    if (!description.makeXMLFile({}, &error))
+        return { JobResult::failure(error), {} };
+    if (mUserDidCancelImaging)
+        return { JobResult::stop(), {} };
+    ImageReport ran = runVcdxbuild(totalMPEGBytes(files), imageBase);
+    nameFilesInsteadOfLinks(ran, files);
+    return judge(ran, imageBase + QStringLiteral(".toc"));
 }
 
 // vcdxbuild names the links it was given; the user knows the MPEG files.
 // The highest numbers go first, so media_1 is not taken for part of media_12.
-void ImageJob::nameFilesInsteadOfLinks(ImageReport &report, const QStringList &mediaList) const
+void ImageJob::nameFilesInsteadOfLinks(ImageReport &report, const QStringList &files)
 {
-    const QStringList files = DiscDescription::discFiles(mediaList, mProjectFolder);
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
         const QString link = DiscDescription::linkPath(i);
         for (QString &line : report.errorLines)
@@ -182,10 +261,10 @@ void ImageJob::nameFilesInsteadOfLinks(ImageReport &report, const QStringList &m
     }
 }
 
-qint64 ImageJob::totalMPEGBytes(const QStringList &mediaList) const
+qint64 ImageJob::totalMPEGBytes(const QStringList &files)
 {
     qint64 total = 0;
-    for (const QString &mpg : DiscDescription::discFiles(mediaList, mProjectFolder))
+    for (const QString &mpg : files)
         total += QFileInfo(mpg).size();
     return total;
 }
@@ -195,14 +274,14 @@ void ImageJob::showProgress(Step step, const QString &text, int percent)
     mStepText = text;
     JobProgress progress;
     progress.step = step;
-    progress.text = text;
+    progress.text = mDiscText + text;
     progress.percent = percent;
     emit progressChanged(progress);
 }
 
-ImageReport ImageJob::runVcdxbuild(qint64 totalBytes)
+ImageReport ImageJob::runVcdxbuild(qint64 totalBytes, const QString &imageBase)
 {
-    ToolProcess vcdxbuild(QStringLiteral("vcdxbuild"), vcdxbuildArguments());
+    ToolProcess vcdxbuild(QStringLiteral("vcdxbuild"), vcdxbuildArguments(imageBase));
     vcdxbuild.setWorkingDirectory(mProjectFolder);
     vcdxbuild.setStopFlag(&mUserDidCancelImaging);
     VcdxbuildProgress progress(totalBytes);
@@ -244,7 +323,7 @@ ImageReport ImageJob::runVcdxbuild(qint64 totalBytes)
     return ran;
 }
 
-ImageReport ImageJob::judge(const ImageReport &ran) const
+ImageReport ImageJob::judge(const ImageReport &ran, const QString &tocName) const
 {
     ImageReport report = ran;
     if (mUserDidCancelImaging) {
@@ -253,8 +332,8 @@ ImageReport ImageJob::judge(const ImageReport &ran) const
     }
     if (report.reason.isEmpty() && !report.errorLines.isEmpty())
         report.reason = tr("vcdxbuild reported errors.");
-    if (report.reason.isEmpty() && !QFileInfo::exists(projectFile(kTocFileName)))
-        report.reason = tr("vcdxbuild left no %1.").arg(QString::fromLatin1(kTocFileName));
+    if (report.reason.isEmpty() && !QFileInfo::exists(QDir(mProjectFolder).filePath(tocName)))
+        report.reason = tr("vcdxbuild left no %1.").arg(tocName);
     report.outcome = report.reason.isEmpty() ? JobResult::Outcome::Succeeded : JobResult::Outcome::Failed;
     return report;
 }

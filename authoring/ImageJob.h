@@ -10,7 +10,9 @@
 #include <memory>
 #include <thread>
 
+class DiscDescription;
 class DiscMenus;
+class DiscSetPlan;
 class MediaTree;
 class SettingsModel;
 
@@ -68,8 +70,11 @@ public:
 
     // What the window shows as the image's name: project/Kestrin_xx.img.
     static QString imagePathname(const QString &projectFolder);
+    // The name of a set's disc's image, numbered from 1: the first is the
+    // project's own Kestrin, disc k Kestrin-disc<k>; its TOC adds ".toc".
+    static QString discImageBase(int disc);
     // Its arguments, for a vcdxbuild run in the project folder.
-    static QStringList vcdxbuildArguments();
+    static QStringList vcdxbuildArguments(const QString &imageBase = QString::fromLatin1(kImageBase));
 
 private:
     // On the worker: the step it is on, in words, and how far that step is.
@@ -77,13 +82,18 @@ private:
     void fillDefaults();
     void HandleImageThread(const QStringList &mediaList);
     ImageReport buildImage(const QStringList &mediaList);
-    ImageReport runVcdxbuild(qint64 totalBytes);
-    ImageReport judge(const ImageReport &ran) const;
-    void nameFilesInsteadOfLinks(ImageReport &report, const QStringList &mediaList) const;
+    // The discs of a set, one after the other; the first that fails ends it.
+    ImageReport buildDiscSet(const DiscSetPlan &plan);
+    ImageReport buildDisc(DiscDescription &description, const QStringList &files, const QString &imageBase);
+    // Whether the disc built holds more than its CD.
+    bool overfills(const DiscSetPlan &plan, const QString &tocName) const;
+    ImageReport runVcdxbuild(qint64 totalBytes, const QString &imageBase);
+    ImageReport judge(const ImageReport &ran, const QString &tocName) const;
+    static void nameFilesInsteadOfLinks(ImageReport &report, const QStringList &files);
     // Joins the worker and reports, on the thread that owns the job.
     void finishOnOwnThread();
     void removeFailedImage();
-    qint64 totalMPEGBytes(const QStringList &mediaList) const;
+    static qint64 totalMPEGBytes(const QStringList &files);
     QString projectFile(const char *name) const;
 
     MediaTree &mTree;
@@ -98,4 +108,5 @@ private:
     std::atomic_bool mUserDidCancelImaging = false;
     std::thread mImageThread;
     QString mStepText; // the worker's step, in words
+    QString mDiscText; // "Disc 2 of 3: " while a set is built, else empty
 };

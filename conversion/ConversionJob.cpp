@@ -3,9 +3,14 @@
 #include "conversion/AudioPreparation.h"
 #include "conversion/MovieSelection.h"
 #include "conversion/Multiplexer.h"
+#include "conversion/StreamCut.h"
 #include "conversion/WorkFolder.h"
+#include "movtoy4m/ChapterPlan.h"
+#include "movtoy4m/CutPoint.h"
+#include "movtoy4m/OutputFormat.h"
 #include "movtoy4m/VideoConversion.h"
 #include "movtoy4m/VideoEncoder.h"
+#include "platform/movie/Movie.h"
 #include "settings/Preferences.h"
 
 #include <QFile>
@@ -66,6 +71,8 @@ void ConversionJob::start(const QStringList &workList)
     mUserDidCancelConvert = false;
     mCombineArray.clear();
     mFailures.clear();
+    mCutFrames.clear();
+    mCutsChosen.clear();
     mConverted.clear();
     mAudioConvertDone = mVideoConvertDone = false;
     if (!mWorkList.isEmpty())
@@ -181,9 +188,14 @@ void ConversionJob::prepareAudio(const QString &movie)
     if (!track.isEmpty())
         emit soundTrackChosen(nameOf(movie), track);
     noteFailure(movie, extracted);
+    // Before the picture is encoded, which needs them, and while the
+    // exported sound is there to be listened to.
+    if (!stopRequested())
+        chooseCuts(movie);
     {
         std::lock_guard lock(mLock);
         mAudioExtracted = true;
+        mCutsChosen.insert(movie);
     }
     mAudioMoved.notify_all();
     setExtractAudioProgress(100);
@@ -223,12 +235,66 @@ void ConversionJob::convertVideo(const QString &movie)
     hooks.stop = &mUserDidCancelConvert;
     hooks.subtitlesChosen = [this, movie](const QString &subtitles) { emit subtitlesChosen(nameOf(movie), subtitles); };
     const std::unique_ptr<VideoEncoder> encoder = mEngine->videoEncoder();
-    const StepResult result
-        = VideoConversion::convertVideo(movie, filesOf(movie).video, mSettings.video, hooks, *encoder);
+    VideoSettings video = mSettings.video;
+    if (mSettings.cutSpans.contains(movie)) {
+        // The audio worker may still be on an earlier movie.
+        std::unique_lock lock(mLock);
+        mAudioMoved.wait(lock, [&] { return mCutsChosen.contains(movie) || mAudioConvertDone; });
+        video.cutFrames = mCutFrames.value(movie);
+    }
+    const StepResult result = VideoConversion::convertVideo(movie, filesOf(movie).video, video, hooks, *encoder);
     if (result.outcome == StepResult::Outcome::NoPicture)
         noteFailure(movie, tr("The movie has no picture, and a video disc needs one."));
     else if (result.failed())
         noteFailure(movie, result.reason);
+}
+
+void ConversionJob::chooseCuts(const QString &movie)
+{
+    const QList<ConversionSettings::CutSpan> spans = mSettings.cutSpans.value(movie);
+    const std::unique_ptr<Movie> opened = spans.isEmpty() ? nullptr : Movie::open(movie);
+    if (!opened)
+        return;
+    const OutputFormat format = OutputFormat::forSettings(mSettings.video);
+    QList<int> frames;
+    double early = 0; // how much earlier than its latest the last cut came
+    for (const ConversionSettings::CutSpan &span : spans) {
+        const double latest = std::max(span.earliest, span.latest - early);
+        const CutPoint::Choice cut
+            = CutPoint::choose(*opened, filesOf(movie).wav, span.earliest, latest, format.rate1, format.rate2);
+        early = span.latest - ChapterPlan::frameTime(cut.frame, format.rate1, format.rate2);
+        frames.append(cut.frame);
+    }
+    std::lock_guard lock(mLock);
+    mCutFrames.insert(movie, frames);
+}
+
+StepResult ConversionJob::combinePieces(const QString &movie, const QList<int> &cutFrames) const
+{
+    const MovieFiles files = filesOf(movie);
+    const OutputFormat format = OutputFormat::forSettings(mSettings.video);
+    QList<double> cutSeconds;
+    for (const int frame : cutFrames)
+        cutSeconds.append(ChapterPlan::frameTime(frame, format.rate1, format.rate2));
+    QList<MovieFiles> pieces;
+    QStringList videoPieces;
+    QStringList soundPieces;
+    for (int piece = 0; piece <= cutFrames.size(); ++piece) {
+        pieces.append(MovieFiles::forPiece(movie, mProjectFolder, mSettings.video.formatVCD, piece));
+        videoPieces.append(pieces.last().video);
+        soundPieces.append(pieces.last().mp2);
+    }
+    QString error;
+    const bool cut = StreamCut::cutVideo(files.video, cutFrames, videoPieces, &error)
+        && (!QFile::exists(files.mp2) || StreamCut::cutSound(files.mp2, cutSeconds, soundPieces, &error));
+    Multiplexer::removeIntermediates(files);
+    StepResult result = cut ? StepResult::success() : StepResult::failure(error);
+    for (const MovieFiles &piece : std::as_const(pieces)) {
+        if (result.succeeded())
+            result = mEngine->combine(piece, &mUserDidCancelConvert);
+        Multiplexer::removeIntermediates(piece);
+    }
+    return result;
 }
 
 // The movie's picture is not read while its sound is being exported; the
@@ -254,17 +320,31 @@ void ConversionJob::combineAudioVideo(const QString &movie)
     }
     showMovie({ Multiplexing }, movie);
     const MovieFiles files = filesOf(movie);
+    const QList<int> cutFrames = [&] {
+        std::lock_guard lock(mLock);
+        return mCutFrames.value(movie);
+    }();
     if (failed) {
         Multiplexer::removeIntermediates(files);
     } else {
-        const StepResult result = mEngine->combine(files, &mUserDidCancelConvert);
+        const StepResult result
+            = cutFrames.isEmpty() ? mEngine->combine(files, &mUserDidCancelConvert) : combinePieces(movie, cutFrames);
         noteFailure(movie, result);
         if (result.succeeded()) {
+            removeOlderPieces(movie, int(cutFrames.size()) + 1);
             std::lock_guard lock(mLock);
             mConverted.insert(movie);
         }
     }
     showMovie({ Multiplexing }, {});
+}
+
+// Pieces beyond these, of a set cut otherwise before, would pass for
+// part of this conversion.
+void ConversionJob::removeOlderPieces(const QString &movie, int pieces) const
+{
+    for (int piece = pieces; QFile::exists(MovieFiles::pieceMpgPath(movie, mProjectFolder, piece)); ++piece)
+        QFile::remove(MovieFiles::pieceMpgPath(movie, mProjectFolder, piece));
 }
 
 void ConversionJob::noteFailure(const QString &movie, const StepResult &result)
@@ -285,10 +365,15 @@ void ConversionJob::workerFinished(bool *ownDoneFlag)
 {
     QStringList halfDone;
     {
-        std::lock_guard lock(mLock);
+        std::unique_lock lock(mLock);
         *ownDoneFlag = true;
-        if (!mAudioConvertDone || !mVideoConvertDone)
+        if (!mAudioConvertDone || !mVideoConvertDone) {
+            // A video worker may wait for the cuts of a movie the audio
+            // worker, stopped, never reaches.
+            lock.unlock();
+            mAudioMoved.notify_all();
             return;
+        }
         // After Stop a movie may have reached its multiplexing step on one
         // side only; what it left behind goes.
         halfDone = std::exchange(mCombineArray, {});

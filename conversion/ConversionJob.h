@@ -82,6 +82,14 @@ private:
     void HandleVideoThread();
     void prepareAudio(const QString &movie);
     void convertVideo(const QString &movie);
+    // A movie of a disc set that goes on over several discs: the frames where
+    // its pieces begin, each in its span, a later span moved by as much as
+    // the cut before it came early. On the audio worker, with the sound
+    // exported and the picture not yet encoded.
+    void chooseCuts(const QString &movie);
+    // Its streams cut there and multiplexed piece by piece.
+    StepResult combinePieces(const QString &movie, const QList<int> &cutFrames) const;
+    void removeOlderPieces(const QString &movie, int pieces) const;
     void waitForAudio(const QString &movie);
     void combineAudioVideo(const QString &movie);
     void workerFinished(bool *ownDoneFlag);
@@ -117,6 +125,8 @@ private:
     QString mCurrentAudioMovie;
     bool mAudioExtracted = false;
     QHash<QString, ConversionReport::Failure> mFailures;
+    QHash<QString, QList<int>> mCutFrames;
+    QSet<QString> mCutsChosen; // the movies the audio worker has chosen cuts for, or passed
     QSet<QString> mConverted;
 
     std::thread mAudioThread;

@@ -2,6 +2,8 @@
 
 #include "movtoy4m/VideoSettings.h"
 
+#include <QHash>
+#include <QList>
 #include <QStringList>
 
 class SettingsModel;
@@ -20,6 +22,14 @@ struct ConversionSettings
     // The preferred languages of the sound track (normalized codes, in order);
     // empty: the first track.
     QStringList audioLanguages;
+    // Where a movie that goes on over several discs of a set may be cut, in
+    // seconds into it, one span for each disc it ends, by the movie's path.
+    struct CutSpan
+    {
+        double earliest = 0;
+        double latest = 0;
+    };
+    QHash<QString, QList<CutSpan>> cutSpans;
 
     // mplex's format code for these settings.
     int multiplexFormat() const;

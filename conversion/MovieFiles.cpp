@@ -34,6 +34,32 @@ MovieFiles MovieFiles::forMovie(const QString &moviePath, const QString &project
     };
 }
 
+namespace {
+
+QString pieceSuffix(int piece)
+{
+    return QStringLiteral(".part%1").arg(piece + 1);
+}
+
+} // namespace
+
+MovieFiles MovieFiles::forPiece(const QString &moviePath, const QString &projectFolder, bool formatVCD, int piece)
+{
+    const MovieFiles whole = forMovie(moviePath, projectFolder, formatVCD);
+    const auto pieceOf = [&](const QString &path, const QString &extension) {
+        return path.chopped(extension.size()) + pieceSuffix(piece) + extension;
+    };
+    return { {}, pieceOf(whole.mp2, QStringLiteral(".mp2")), pieceOf(whole.video, whole.video.right(4)),
+        pieceOf(whole.part, QStringLiteral(".mpg.part")), pieceMpgPath(moviePath, projectFolder, piece) };
+}
+
+QString MovieFiles::pieceMpgPath(const QString &moviePath, const QString &projectFolder, int piece)
+{
+    if (piece == 0)
+        return mpgPath(moviePath, projectFolder);
+    return QDir(projectFolder).filePath(baseName(moviePath) + pieceSuffix(piece) + QStringLiteral(".mpg"));
+}
+
 bool MovieFiles::isMPEGFile(const QString &moviePath)
 {
     const QString upper = moviePath.toUpper();

@@ -17,6 +17,12 @@ struct MovieFiles
     QString mpg;
 
     static MovieFiles forMovie(const QString &moviePath, const QString &projectFolder, bool formatVCD);
+    // The files of a piece of a movie that goes on over several discs, the
+    // first numbered 0: the first piece is the movie's own base.mpg, piece
+    // k base.part<k+1>.mpg; the intermediates of piece k are named
+    // base.part<k+1> in the work folder.
+    static MovieFiles forPiece(const QString &moviePath, const QString &projectFolder, bool formatVCD, int piece);
+    static QString pieceMpgPath(const QString &moviePath, const QString &projectFolder, int piece);
 
     static QString baseName(const QString &moviePath);
     // The name of a movie's converted program stream: base.mpg.

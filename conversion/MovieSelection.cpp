@@ -97,7 +97,16 @@ QString MovieSelection::clashText(const QList<Clash> &clashes)
 // base show its converted file. Only pairs whose owner is converted now are
 // named: the others were settled at an earlier conversion. A movie that a
 // converted file would write over stops the whole selection.
-MovieSelection::Result MovieSelection::select(const QStringList &mediaFiles, const QString &projectFolder)
+int MovieSelection::piecesOnDisk(const QString &movie, const QString &projectFolder)
+{
+    int pieces = 1;
+    while (FileSafety::isPlainFile(MovieFiles::pieceMpgPath(movie, projectFolder, pieces)))
+        ++pieces;
+    return pieces;
+}
+
+MovieSelection::Result MovieSelection::select(
+    const QStringList &mediaFiles, const QString &projectFolder, const QHash<QString, int> &pieces)
 {
     Result result;
     result.clashes = clashes(mediaFiles, projectFolder);
@@ -116,7 +125,8 @@ MovieSelection::Result MovieSelection::select(const QStringList &mediaFiles, con
         const auto owner = ownerOfBase.constFind(base);
         if (owner == ownerOfBase.cend()) {
             ownerOfBase.insert(base, movie);
-            if (needsConverting(movie, MovieFiles::mpgPath(movie, projectFolder), invalid))
+            if (needsConverting(movie, MovieFiles::mpgPath(movie, projectFolder), invalid)
+                || piecesOnDisk(movie, projectFolder) != pieces.value(movie, 1))
                 result.workList.append(movie);
         } else if (*owner != movie && !shared.contains(SharedBase { *owner, movie })) {
             shared.append({ *owner, movie });

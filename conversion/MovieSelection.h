@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,13 @@ public:
         QList<Clash> clashes; // when not empty, the work list is empty
     };
 
-    static Result select(const QStringList &mediaFiles, const QString &projectFolder);
+    // `pieces`: how many pieces a movie cut between the discs of a set is
+    // made of (1 when not named); a movie with another number on disk is
+    // converted again.
+    static Result select(
+        const QStringList &mediaFiles, const QString &projectFolder, const QHash<QString, int> &pieces = {});
+    // The pieces of the movie on disk: base.mpg and the base.partK.mpg after it.
+    static int piecesOnDisk(const QString &movie, const QString &projectFolder);
 
     // The movie is on disk and its `mpg` is missing, no regular file (a
     // link), stale by the marker, or strictly older than the movie.

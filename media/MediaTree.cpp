@@ -156,7 +156,9 @@ void MediaTree::invalidateImages(const QString &projectFolder)
         qWarning("invalidateImages: %s: %s", qPrintable(marker.fileName()), qPrintable(why));
     marker.close();
     // Only what the image builder made goes: the TOC and the track files it
-    // names Kestrin_NN.img and Kestrin_NN_pregap.img, never another *.img.
+    // names Kestrin_NN.img and Kestrin_NN_pregap.img, and those of a set's
+    // later discs, Kestrin-discK.toc and Kestrin-discK_NN.img; never another
+    // *.img.
     QFile::remove(filePath(projectFolder, kImageTocFileName));
     const QDir folder(projectFolder);
     for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden))
@@ -166,7 +168,9 @@ void MediaTree::invalidateImages(const QString &projectFolder)
 
 bool MediaTree::isImageFileName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^Kestrin_[0-9]+(_pregap)?\\.img$"));
+    // A set's later discs are numbered from 2.
+    static const QRegularExpression pattern(
+        QStringLiteral("^Kestrin(-disc([2-9]|[1-9][0-9]+)(_[0-9]+(_pregap)?\\.img|\\.toc)|_[0-9]+(_pregap)?\\.img)$"));
     return pattern.match(name).hasMatch();
 }
 

@@ -64,7 +64,8 @@ public:
     // Marks the disc image out of date and deletes it: Kestrin.toc and the
     // track files the image builder made in the project folder.
     void invalidateImages(const QString &projectFolder);
-    // Whether a file name is one of the image builder's track files.
+    // Whether a file name is one of the image builder's track files, or the TOC
+    // of a set's later disc.
     static bool isImageFileName(const QString &name);
     // The disc image is up to date again.
     void validateImages(const QString &projectFolder);

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAspect1 = 4;
@@ -35,8 +37,8 @@ bool VideoConversion::loadSubtitles(const QString &moviePath, const VideoSetting
     }
     QString description = source.description;
     if (subtitles->eventsLeftOut() > 0)
-        description += QCoreApplication::translate("VideoConversion", "; %n cue(s) left out, too many shown at once",
-            nullptr, subtitles->eventsLeftOut());
+        description += QCoreApplication::translate(
+            "VideoConversion", "; %n cue(s) left out, too many shown at once", nullptr, subtitles->eventsLeftOut());
     if (hooks.subtitlesChosen)
         hooks.subtitlesChosen(description);
     return true;
@@ -74,7 +76,11 @@ StepResult VideoConversion::convertVideo(const QString &moviePath, const QString
         return StepResult::failure(error);
     }
 
-    encoder.setChapterFrames(ChapterPlan::frames(settings.chapters.times(*movie), format.rate1, format.rate2));
+    QList<int> startFrames = ChapterPlan::frames(settings.chapters.times(*movie), format.rate1, format.rate2);
+    startFrames += settings.cutFrames;
+    std::sort(startFrames.begin(), startFrames.end());
+    startFrames.erase(std::unique(startFrames.begin(), startFrames.end()), startFrames.end());
+    encoder.setChapterFrames(startFrames);
     VideoOutput output(*movie);
     output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
         settings.lightness, settings.tvSafe, settings.interlaced);

@@ -25,6 +25,9 @@ struct VideoSettings
     bool subtitles = false; // burn in the movie's subtitles when it has some
     QStringList subtitleLanguages; // preferred, normalized, in order
     ChapterPlan chapters; // where the remote's Next and Previous jump
+    // The frames that begin the movie's next disc in a set, ascending: each
+    // starts a closed group of pictures like a chapter's.
+    QList<int> cutFrames;
 
     int effectiveBitRate() const { return bitRate == 0 ? kDefaultBitRate : bitRate; }
 

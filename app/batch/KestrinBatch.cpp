@@ -302,7 +302,7 @@ bool KestrinBatch::convert()
         return true;
     ConversionReport report;
     if (!selection.workList.isEmpty()) {
-        ConversionJob job(folder, ConversionSettings::startFromModel(mSettings));
+        ConversionJob job(folder, ConversionDecision::conversionSettings(mSettings, mediaList));
         followConversion(job, int(selection.workList.size()));
         mStopCurrentStep = [&job] { job.stop(); };
         report = job.run(selection.workList);

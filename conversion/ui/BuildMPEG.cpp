@@ -237,13 +237,14 @@ void BuildMPEG::startBuild1(bool showNoMovies)
     QStringList mediaFiles;
     if (!readMediaFiles(&mediaFiles))
         return;
-    const ConversionDecision decision = ConversionDecision::selectMovies(mediaFiles, mCurrentProjectFolder);
+    const ConversionDecision decision = ConversionDecision::selectMovies(
+        mediaFiles, mCurrentProjectFolder, ConversionDecision::cutSpans(*mSettings, mediaFiles));
     switch (decision.outcome) {
     case ConversionDecision::Outcome::Clash:
         showClashSheet(decision.clashText());
         return;
     case ConversionDecision::Outcome::Convert:
-        startConversion(decision.selection.workList, decision.selection.lost);
+        startConversion(mediaFiles, decision.selection.workList, decision.selection.lost);
         return;
     case ConversionDecision::Outcome::OnlyLost:
         if (!showNoMovies) {
@@ -317,11 +318,11 @@ void BuildMPEG::showNothingToConvert(const QString &text, const QString &informa
     mMessageSheet->open();
 }
 
-void BuildMPEG::startConversion(const QStringList &workList, const QStringList &lost)
+void BuildMPEG::startConversion(const QStringList &mediaFiles, const QStringList &workList, const QStringList &lost)
 {
     mLostMovies = lost;
     emit stopPlaying();
-    mJob = new ConversionJob(mCurrentProjectFolder, ConversionSettings::startFromModel(*mSettings));
+    mJob = new ConversionJob(mCurrentProjectFolder, ConversionDecision::conversionSettings(*mSettings, mediaFiles));
     mMPEGProgressSheet = new ConversionProgressSheet(mKestrinWindow);
     mMPEGProgressSheet->follow(mJob);
     connect(mMPEGProgressSheet, &ConversionProgressSheet::stopClicked, this, &BuildMPEG::buildPanelStop);

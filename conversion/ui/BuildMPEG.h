@@ -91,7 +91,7 @@ private:
     bool refusesRefusedSettings();
     QString treeSignature(const QStringList &mediaFiles) const;
     void handleSetupSheet(std::shared_ptr<DRBurn> burn);
-    void startConversion(const QStringList &workList, const QStringList &lost);
+    void startConversion(const QStringList &mediaFiles, const QStringList &workList, const QStringList &lost);
     static Question sharedBasesQuestion(const QList<MovieSelection::SharedBase> &sharedBases, const QString &signature);
     void nothingToConvert(bool showNoMovies, ConversionDecision::Outcome outcome, const QStringList &missing);
     void showNothingToConvert(const QString &text, const QString &informative);

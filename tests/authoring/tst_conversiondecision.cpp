@@ -187,11 +187,12 @@ private slots:
         QVERIFY(decision.plan);
         QVERIFY(decision.plan->possible);
         QCOMPARE(decision.plan->discs.size(), discs);
-        // The image is still one disc: its limits and overflow stand.
+        // A set overflows no disc; the limits stand.
         const ConversionDecision single = ConversionDecision::decide(mediaList, mProject->path(), bitRate);
         QVERIFY(!single.plan);
         QCOMPARE(decision.outcome, single.outcome);
-        QCOMPARE(decision.overflows(), single.overflows());
+        QCOMPARE(single.overflows(), discs > 1);
+        QVERIFY(!decision.overflows());
     }
 };
 

@@ -124,16 +124,22 @@ private slots:
     }
 
     // Only what the image builder made goes: the TOC and its track files in
-    // the project folder, never a person's own *.img anywhere.
+    // the project folder, a set's later discs' too, never a person's own
+    // *.img or *.toc anywhere.
     void invalidatingImagesDeletesOnlyKestrinsImage()
     {
         QTemporaryDir project;
         QTemporaryDir elsewhere;
         const QDir folder(project.path());
         QVERIFY(folder.mkpath("sub/deeper") && folder.mkpath("disc.img"));
-        for (const char *name : { "Kestrin_01.img", "Kestrin_02_pregap.img", "Kestrin_12.img", "Kestrin.toc",
-                 "sub/deeper/old.img", "sub/Kestrin_01.img", ".hidden.img", "holiday.img", "Kestrin_x.img",
-                 "Kestrin_01.img.bak", "UPPER.IMG", "Mixed.Img", "notes.img.txt", "imgfile", "disc.img/inside.mpg" })
+        const QStringList made { "Kestrin_01.img", "Kestrin_02_pregap.img", "Kestrin_12.img", "Kestrin.toc",
+            "Kestrin-disc2.toc", "Kestrin-disc2_01.img", "Kestrin-disc2_02_pregap.img", "Kestrin-disc12_03.img" };
+        const QStringList kept { "sub/deeper/old.img", "sub/Kestrin_01.img", ".hidden.img", "holiday.img",
+            "Kestrin_x.img", "Kestrin_01.img.bak", "UPPER.IMG", "Mixed.Img", "notes.img.txt", "imgfile",
+            "disc.img/inside.mpg", "Kestrin-disc.toc", "Kestrin-disc0_01.img", "Kestrin-discs2.toc", "other.toc",
+            "Kestrin-disc2.toc.bak", "Kestrin-disc2_x.img", "sub/Kestrin-disc2.toc", "Kestrin-disc1.toc",
+            "Kestrin-disc1_01.img" };
+        for (const QString &name : made + kept)
             QVERIFY(touch(folder.filePath(name)));
         QVERIFY(touch(folder.filePath("Kestrin.invalidimages"), "stale content"));
         QVERIFY(touch(QDir(elsewhere.path()).filePath("outside.img")));
@@ -142,12 +148,10 @@ private slots:
         MediaTree tree;
         tree.invalidateImages(project.path());
 
-        for (const char *name : { "Kestrin_01.img", "Kestrin_02_pregap.img", "Kestrin_12.img", "Kestrin.toc" })
-            QVERIFY2(!QFile::exists(folder.filePath(name)), name);
-        for (const char *name :
-            { "sub/deeper/old.img", "sub/Kestrin_01.img", ".hidden.img", "holiday.img", "Kestrin_x.img",
-                "Kestrin_01.img.bak", "UPPER.IMG", "Mixed.Img", "notes.img.txt", "imgfile", "disc.img/inside.mpg" })
-            QVERIFY2(QFile::exists(folder.filePath(name)), name);
+        for (const QString &name : made)
+            QVERIFY2(!QFile::exists(folder.filePath(name)), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(folder.filePath(name)), qPrintable(name));
         QVERIFY(QFile::exists(QDir(elsewhere.path()).filePath("outside.img")));
         const QString marker = folder.filePath("Kestrin.invalidimages");
         QVERIFY(QFile::exists(marker));
