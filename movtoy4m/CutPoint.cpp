@@ -62,7 +62,8 @@ CutPoint::Choice CutPoint::choose(
         best = std::max(best, ChapterPlan::frames({ time }, rate1, rate2).constFirst());
     if (best >= first && best <= last)
         choice = { best, Reason::MovieChapter };
-    if (const int scene = latestSceneChange(movie, std::max(first, choice.frame + 1), last, rate1, rate2);
+    const int sceneFrom = choice.reason == Reason::MovieChapter ? choice.frame + 1 : first;
+    if (const int scene = latestSceneChange(movie, sceneFrom, last, rate1, rate2);
         scene >= 0 && (choice.reason == Reason::SpanEnd || scene > choice.frame))
         choice = { scene, Reason::SceneChange };
     if (choice.reason != Reason::SpanEnd)

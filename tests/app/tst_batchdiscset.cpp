@@ -55,10 +55,9 @@ QString longMovie()
             QString::number(kMovieSeconds), QStringLiteral("-c"), QStringLiteral("copy") });
 }
 
-// Packets of one stream of a program stream, counted without decoding.
 qint64 packets(const QString &file, const QString &stream)
 {
-    return Fixtures::probe(file, QStringLiteral("stream=nb_read_packets"), stream).toLongLong();
+    return Fixtures::packetCount(file, stream);
 }
 
 // Brightness of the middle of a frame: the last of the file, or its first.

@@ -378,6 +378,21 @@ QString Fixtures::tenHourClaimMp4()
     });
 }
 
+qint64 Fixtures::packetCount(const QString &file, const QString &streams)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+            QStringLiteral("-select_streams"), streams, QStringLiteral("-show_entries"),
+            QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"),
+            QStringLiteral("default=noprint_wrappers=1:nokey=1"), file });
+    if (!ffprobe.waitForFinished(120000) || ffprobe.exitCode() != 0)
+        return -1;
+    bool number = false;
+    const qint64 count = QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed().toLongLong(&number);
+    return number ? count : -1;
+}
+
 QString Fixtures::probe(const QString &file, const QString &entry, const QString &streams)
 {
     QStringList arguments { QStringLiteral("-v"), QStringLiteral("error") };

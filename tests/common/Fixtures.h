@@ -81,6 +81,10 @@ public:
     // ffprobe's answer for one entry, e.g. ("stream=codec_name", "v:0").
     static QString probe(const QString &file, const QString &entry, const QString &streams = QString());
 
+    // Packets of the chosen stream, counted by ffprobe without decoding; -1
+    // when it cannot tell.
+    static qint64 packetCount(const QString &file, const QString &streams);
+
     // Folder where fixtures are kept.
     static QString folder();
 };

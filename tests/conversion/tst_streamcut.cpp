@@ -50,7 +50,7 @@ QStringList frameSums(const QString &file)
 
 int packetCount(const QString &file)
 {
-    return Fixtures::probe(file, QStringLiteral("stream=nb_read_packets"), QStringLiteral("a:0")).toInt();
+    return int(Fixtures::packetCount(file, QStringLiteral("a:0")));
 }
 
 } // namespace
