@@ -28,8 +28,10 @@ public:
     explicit MappedFile(const QString &path)
         : mFile(path)
     {
-        if (mFile.open(QIODevice::ReadOnly) && mFile.size() > 0)
-            mData = mFile.map(0, mFile.size());
+        if (mFile.open(QIODevice::ReadOnly) && mFile.size() > 0) {
+            mSize = mFile.size();
+            mData = mFile.map(0, mSize);
+        }
     }
     ~MappedFile()
     {
@@ -37,12 +39,14 @@ public:
             mFile.unmap(mData);
     }
     const uchar *data() const { return mData; }
-    qint64 size() const { return mData ? mFile.size() : 0; }
+    // Asked for at every byte: the file's own size() asks the system.
+    qint64 size() const { return mData ? mSize : 0; }
     QString error() const { return mFile.errorString(); }
 
 private:
     QFile mFile;
     uchar *mData = nullptr;
+    qint64 mSize = 0;
 };
 
 // What the stream says of the group of pictures being read.
