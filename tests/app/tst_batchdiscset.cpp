@@ -26,6 +26,8 @@ constexpr int kRate = 25;
 // Longer than a 74-minute Video CD holds, and the rest a few minutes.
 constexpr int kMovieSeconds = 76 * 60;
 constexpr qint64 kDiscSectors = 74 * 60 * 75;
+// What reading the discs back takes, at most, after kestrin-batch made them.
+constexpr std::chrono::seconds kChecking = std::chrono::minutes(2);
 // Levels after lossy encoding and two colour conversions.
 constexpr int kLevelTolerance = 2;
 
@@ -128,9 +130,10 @@ private slots:
         QTemporaryDir work;
         const QDir project(work.filePath(QStringLiteral("Long Film")));
 
-        const BatchRun run = BatchRun::run({ QStringLiteral("--new"), project.path(), QStringLiteral("--vcd"),
+        const BatchRun run = BatchRun::runLong({ QStringLiteral("--new"), project.path(), QStringLiteral("--vcd"),
             QStringLiteral("--pal"), QStringLiteral("--title"), QStringLiteral("The Long Film, part one"),
-            QStringLiteral("--disc-set"), movie });
+            QStringLiteral("--disc-set"), movie },
+            kChecking);
         QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
         QVERIFY2(run.messages.contains(QStringLiteral("disc set: Disc 1: ")), qPrintable(run.messages));
 
