@@ -285,7 +285,7 @@ StepResult ConversionJob::combinePieces(const QString &movie, const QList<int> &
         soundPieces.append(pieces.last().mp2);
     }
     QString error;
-    const bool cut = StreamCut::cutVideo(files.video, cutFrames, videoPieces, &error)
+    const bool cut = mEngine->cutVideo(files.video, cutFrames, videoPieces, &error)
         && (!QFile::exists(files.mp2) || StreamCut::cutSound(files.mp2, cutSeconds, soundPieces, &error));
     Multiplexer::removeIntermediates(files);
     StepResult result = cut ? StepResult::success() : StepResult::failure(error);

@@ -30,4 +30,9 @@ public:
     virtual std::unique_ptr<VideoEncoder> videoEncoder() const = 0;
     // The movie's streams into base.mpg, as Multiplexer::combine.
     virtual StepResult combine(const MovieFiles &files, const std::atomic_bool *stop) const = 0;
+    // The video stream as this engine's encoder keeps it, cut into the
+    // pieces of a movie that goes on over several discs, as
+    // StreamCut::cutVideo.
+    virtual bool cutVideo(const QString &path, const QList<int> &frames, const QStringList &pieces,
+        QString *error) const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "conversion/FfmpegAudioEncoder.h"
 #include "conversion/FfmpegMultiplexer.h"
+#include "conversion/FfmpegStreamCut.h"
 #include "movtoy4m/FfmpegVideoEncoder.h"
 
 FfmpegEngine::FfmpegEngine(const ConversionSettings &settings)
@@ -23,4 +24,9 @@ std::unique_ptr<VideoEncoder> FfmpegEngine::videoEncoder() const
 StepResult FfmpegEngine::combine(const MovieFiles &files, const std::atomic_bool *stop) const
 {
     return FfmpegMultiplexer::combine(files, mSettings, stop);
+}
+
+bool FfmpegEngine::cutVideo(const QString &path, const QList<int> &frames, const QStringList &pieces, QString *error) const
+{
+    return FfmpegStreamCut::cutVideo(path, frames, pieces, error);
 }

@@ -13,6 +13,8 @@ public:
         const MovieFiles &files, const AudioPreparation::Progress &progress, const std::atomic_bool *stop) const override;
     std::unique_ptr<VideoEncoder> videoEncoder() const override;
     StepResult combine(const MovieFiles &files, const std::atomic_bool *stop) const override;
+    bool cutVideo(
+        const QString &path, const QList<int> &frames, const QStringList &pieces, QString *error) const override;
 
 private:
     const ConversionSettings mSettings;

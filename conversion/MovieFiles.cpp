@@ -49,7 +49,7 @@ MovieFiles MovieFiles::forPiece(const QString &moviePath, const QString &project
     const auto pieceOf = [&](const QString &path, const QString &extension) {
         return path.chopped(extension.size()) + pieceSuffix(piece) + extension;
     };
-    return { {}, pieceOf(whole.mp2, QStringLiteral(".mp2")), pieceOf(whole.video, whole.video.right(4)),
+    return { pieceOf(whole.wav, QStringLiteral(".wav")), pieceOf(whole.mp2, QStringLiteral(".mp2")), pieceOf(whole.video, whole.video.right(4)),
         pieceOf(whole.part, QStringLiteral(".mpg.part")), pieceMpgPath(moviePath, projectFolder, piece) };
 }
 

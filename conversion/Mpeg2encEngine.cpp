@@ -1,6 +1,7 @@
 #include "conversion/Mpeg2encEngine.h"
 
 #include "conversion/Multiplexer.h"
+#include "conversion/StreamCut.h"
 #include "movtoy4m/Mpeg2encVideoEncoder.h"
 
 Mpeg2encEngine::Mpeg2encEngine(const ConversionSettings &settings)
@@ -21,4 +22,11 @@ std::unique_ptr<VideoEncoder> Mpeg2encEngine::videoEncoder() const
 StepResult Mpeg2encEngine::combine(const MovieFiles &files, const std::atomic_bool *stop) const
 {
     return Multiplexer::combine(files, mSettings.multiplexFormat(), stop);
+}
+
+// mpeg2enc writes the bare elementary stream.
+bool Mpeg2encEngine::cutVideo(
+    const QString &path, const QList<int> &frames, const QStringList &pieces, QString *error) const
+{
+    return StreamCut::cutVideo(path, frames, pieces, error);
 }

@@ -1,7 +1,7 @@
 #include "common/BatchRun.h"
 #include "common/Fixtures.h"
+#include "common/TocSize.h"
 #include "common/VcdInfo.h"
-#include "platform/ToolProcess.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsModel.h"
 
@@ -87,14 +87,6 @@ int middleLevel(const QString &file, bool last)
     return int(std::lround(double(sum) / frame.size()));
 }
 
-qint64 tocSectors(const QString &toc)
-{
-    const ToolProcess::Result result = ToolProcess::run(QStringLiteral("cdrdao"),
-        { QStringLiteral("toc-size"), QFileInfo(toc).fileName() }, {}, nullptr, QFileInfo(toc).absolutePath());
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("(\\d+) blocks")).match(result.output);
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
 QString field(const QString &output, const QString &name)
 {
     const QRegularExpressionMatch match
@@ -147,7 +139,7 @@ private slots:
             QCOMPARE(info.albumId, QStringLiteral("THE_LONG_FILM__P"));
             QCOMPARE(field(info.output, QStringLiteral("volume count")), QStringLiteral("2"));
             QCOMPARE(field(info.output, QStringLiteral("volume number")), QString::number(disc + 1));
-            const qint64 sectors = tocSectors(tocs.at(disc));
+            const qint64 sectors = TocSize::sectors(tocs.at(disc));
             QVERIFY2(sectors > 0 && sectors <= kDiscSectors, qPrintable(QString::number(sectors)));
             if (disc == 0)
                 QVERIFY2(sectors >= 0.97 * kDiscSectors, qPrintable(QString::number(sectors)));

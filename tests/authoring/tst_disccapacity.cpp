@@ -3,6 +3,7 @@
 #include "authoring/KestrinMenu.h"
 #include "common/Fixtures.h"
 #include "common/TestProject.h"
+#include "common/TocSize.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/MovieSelection.h"
@@ -10,24 +11,10 @@
 #include "platform/plist/UserDefaults.h"
 #include "settings/SettingsModel.h"
 
-#include <QProcess>
-#include <QRegularExpression>
+#include <QDir>
 #include <QTest>
 
 namespace {
-
-// The image's length in sectors as cdrdao reads it from the TOC and its files.
-qint64 cdrdaoTocSize(const QString &projectFolder)
-{
-    QProcess cdrdao;
-    cdrdao.setWorkingDirectory(projectFolder);
-    cdrdao.setProcessChannelMode(QProcess::MergedChannels);
-    cdrdao.start(QStringLiteral("cdrdao"), { QStringLiteral("toc-size"), QStringLiteral("Kestrin.toc") });
-    cdrdao.waitForFinished(60000);
-    const QString output = QString::fromLocal8Bit(cdrdao.readAll());
-    const QRegularExpressionMatch last = QRegularExpression(QStringLiteral("(\\d+)\\s*$")).match(output);
-    return cdrdao.exitCode() == 0 && last.hasMatch() ? last.captured(1).toLongLong() : -1;
-}
 
 // 12 s of a grainy picture with MPEG-1 Layer II sound at 44100 Hz in stereo
 // and 384 kbit/s: a Super Video CD takes the sound as it is.
@@ -190,7 +177,7 @@ private slots:
         const ImageReport built = image.run(mediaList);
         QVERIFY2(built.succeeded(), qPrintable(built.failureText()));
 
-        const qint64 real = cdrdaoTocSize(project.folder());
+        const qint64 real = TocSize::sectors(QDir(project.folder()).filePath(QStringLiteral("Kestrin.toc")));
         const qint64 estimate = DiscCapacity::imageSectors(DiscCapacity::movieTracks(mediaList), rate);
         const QString figures = QStringLiteral("built %1, estimated %2 sectors").arg(real).arg(estimate);
         QVERIFY2(real > 0 && real <= estimate, qPrintable(figures));

@@ -1,16 +1,23 @@
 #include "common/Fixtures.h"
+#include "conversion/EncoderEngine.h"
 #include "conversion/StreamCut.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ConversionSettings::Encoder)
+
 namespace {
+
+using Encoder = ConversionSettings::Encoder;
 
 // Five seconds of MPEG-1 video at 25 frames a second, groups of 15 pictures
 // with B-frames, and a key frame forced at frame 40: closed groups or open
-// ones, as a disc's encoder makes them.
-QString videoStream(bool closed)
+// ones, as a disc's encoder makes them, kept as that engine keeps them: a
+// bare elementary stream from mpeg2enc, coded pictures with their times in
+// a NUT file from FFmpeg's encoder.
+QString videoStream(bool closed, Encoder encoder)
 {
     QStringList arguments { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
         QStringLiteral("testsrc2=size=176x144:rate=25:duration=5"), QStringLiteral("-c:v"),
@@ -19,8 +26,25 @@ QString videoStream(bool closed)
     if (closed)
         arguments << QStringLiteral("-flags") << QStringLiteral("+cgop") << QStringLiteral("-sc_threshold")
                   << QStringLiteral("1000000000");
-    arguments << QStringLiteral("-f") << QStringLiteral("mpeg1video");
-    return Fixtures::make(closed ? QStringLiteral("cut_closed.m1v") : QStringLiteral("cut_open.m1v"), arguments);
+    const bool nut = encoder == Encoder::Ffmpeg;
+    arguments << QStringLiteral("-f") << (nut ? QStringLiteral("nut") : QStringLiteral("mpeg1video"));
+    return Fixtures::make(QStringLiteral("cut_%1.%2")
+                              .arg(closed ? QStringLiteral("closed") : QStringLiteral("open"),
+                                  nut ? QStringLiteral("nut") : QStringLiteral("m1v")),
+        arguments);
+}
+
+bool cutVideo(Encoder encoder, const QString &path, int frame, const QStringList &pieces, QString *error)
+{
+    ConversionSettings settings;
+    settings.encoder = encoder;
+    return EncoderEngine::make(settings)->cutVideo(path, { frame }, pieces, error);
+}
+
+QStringList videoPieces(const QTemporaryDir &work, Encoder encoder)
+{
+    const QString extension = encoder == Encoder::Ffmpeg ? QStringLiteral(".nut") : QStringLiteral(".m1v");
+    return { work.filePath(QStringLiteral("one") + extension), work.filePath(QStringLiteral("two") + extension) };
 }
 
 QString soundStream()
@@ -62,16 +86,24 @@ class TestStreamCut : public QObject
     Q_OBJECT
 
 private slots:
+    void aClosedGroupCutsCleanly_data()
+    {
+        QTest::addColumn<Encoder>("encoder");
+        QTest::newRow("mpeg2enc") << Encoder::Mpeg2enc;
+        QTest::newRow("FFmpeg") << Encoder::Ffmpeg;
+    }
+
     // The pieces hold every frame once, in order: decoded, they are the
     // frames of the whole stream.
     void aClosedGroupCutsCleanly()
     {
-        const QString whole = videoStream(true);
+        QFETCH(Encoder, encoder);
+        const QString whole = videoStream(true, encoder);
         QVERIFY(!whole.isEmpty());
         QTemporaryDir work;
-        const QStringList pieces { work.filePath(QStringLiteral("one.m1v")), work.filePath(QStringLiteral("two.m1v")) };
+        const QStringList pieces = videoPieces(work, encoder);
         QString error;
-        QVERIFY2(StreamCut::cutVideo(whole, { 40 }, pieces, &error), qPrintable(error));
+        QVERIFY2(cutVideo(encoder, whole, 40, pieces, &error), qPrintable(error));
         const QStringList first = frameSums(pieces.at(0));
         const QStringList second = frameSums(pieces.at(1));
         QCOMPARE(first.size(), 40);
@@ -80,27 +112,35 @@ private slots:
 
     void aCutWithoutItsGroupIsRefused_data()
     {
+        QTest::addColumn<Encoder>("encoder");
         QTest::addColumn<bool>("closed");
         QTest::addColumn<int>("frame");
         QTest::addColumn<QString>("because");
-        QTest::newRow("open group") << false << 40 << "no closed group of pictures at frame 40";
-        QTest::newRow("inside a group") << true << 41 << "no closed group of pictures at frame 41";
-        QTest::newRow("past the end") << true << 500 << "ends before frame 500";
+        for (const auto &[engine, encoder] : { std::pair { "mpeg2enc", Encoder::Mpeg2enc },
+                 std::pair { "FFmpeg", Encoder::Ffmpeg } }) {
+            QTest::addRow("%s, open group", engine)
+                << encoder << false << 40 << "no closed group of pictures at frame 40";
+            QTest::addRow("%s, inside a group", engine)
+                << encoder << true << 41 << "no closed group of pictures at frame 41";
+            QTest::addRow("%s, past the end", engine) << encoder << true << 500 << "ends before frame 500";
+        }
     }
 
     void aCutWithoutItsGroupIsRefused()
     {
+        QFETCH(Encoder, encoder);
         QFETCH(bool, closed);
         QFETCH(int, frame);
         QFETCH(QString, because);
-        const QString whole = videoStream(closed);
+        const QString whole = videoStream(closed, encoder);
         QVERIFY(!whole.isEmpty());
         QTemporaryDir work;
-        const QStringList pieces { work.filePath(QStringLiteral("one.m1v")), work.filePath(QStringLiteral("two.m1v")) };
+        const QStringList pieces = videoPieces(work, encoder);
         QString error;
-        QVERIFY(!StreamCut::cutVideo(whole, { frame }, pieces, &error));
+        QVERIFY(!cutVideo(encoder, whole, frame, pieces, &error));
         QVERIFY2(error.contains(because), qPrintable(error));
-        QVERIFY(!QFile::exists(pieces.at(0)));
+        for (const QString &piece : pieces)
+            QVERIFY2(!QFile::exists(piece), qPrintable(piece));
     }
 
     // At 44.1 kHz an MP2 frame lasts 26 ms: the sound is cut at the frame
