@@ -111,6 +111,14 @@ QString ImageJob::discImageBase(int disc)
     return disc <= 1 ? base : base + QStringLiteral("-disc%1").arg(disc);
 }
 
+QStringList ImageJob::tocPaths(int discs) const
+{
+    QStringList paths;
+    for (int disc = 1; disc <= discs; ++disc)
+        paths.append(QDir(mProjectFolder).filePath(discImageBase(disc) + QStringLiteral(".toc")));
+    return paths;
+}
+
 QString ImageJob::projectFile(const char *name) const
 {
     return QDir(mProjectFolder).filePath(QString::fromLatin1(name));
@@ -219,6 +227,8 @@ ImageReport ImageJob::buildDiscSet(const DiscSetPlan &plan)
             break;
     }
     mDiscText.clear();
+    if (report.succeeded())
+        report.discs = count;
     return report;
 }
 
@@ -354,7 +364,7 @@ void ImageJob::finishOnOwnThread()
         mReport.outcome = JobResult::Outcome::Stopped;
     if (mReport.succeeded()) {
         mTree.validateImages(mProjectFolder);
-        mReport.measureImage(projectFile(kTocFileName));
+        mReport.measureImages(tocPaths(mReport.discs));
     } else if (!mProjectFolder.isEmpty()) {
         removeFailedImage();
     }

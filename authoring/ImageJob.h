@@ -95,6 +95,8 @@ private:
     void removeFailedImage();
     static qint64 totalMPEGBytes(const QStringList &files);
     QString projectFile(const char *name) const;
+    // The TOCs of the images of `discs` discs, the first the project's own.
+    QStringList tocPaths(int discs) const;
 
     MediaTree &mTree;
     SettingsModel &mSettings;

@@ -1,5 +1,6 @@
 #include "conversion/FfmpegStreamCut.h"
 
+#include "conversion/StreamCut.h"
 #include "movtoy4m/FfmpegVideoEncoder.h"
 #include "platform/movie/FfmpegError.h"
 #include "platform/movie/FfmpegOutputFile.h"
@@ -20,24 +21,20 @@ QString tr(const char *text)
     return QCoreApplication::translate("StreamCut", text);
 }
 
-constexpr uint8_t kSequenceHeader = 0xB3;
-constexpr uint8_t kGroupStart = 0xB8;
-constexpr uint8_t kPictureStart = 0x00;
-
 // The coded picture begins with a sequence header, and a closed group of
 // pictures starts before the picture itself.
 bool startsClosedGroup(const AVPacket *packet)
 {
     const uint8_t *p = packet->data;
     const int size = packet->size;
-    if (size < 4 || p[0] != 0 || p[1] != 0 || p[2] != 1 || p[3] != kSequenceHeader)
+    if (size < 4 || p[0] != 0 || p[1] != 0 || p[2] != 1 || p[3] != StreamCut::kSequenceHeader)
         return false;
     for (int at = 4; at + 7 < size; ++at) {
         if (p[at] != 0 || p[at + 1] != 0 || p[at + 2] != 1)
             continue;
-        if (p[at + 3] == kGroupStart)
+        if (p[at + 3] == StreamCut::kGroupStart)
             return (p[at + 7] & 0x40) != 0;
-        if (p[at + 3] == kPictureStart)
+        if (p[at + 3] == StreamCut::kPictureStart)
             return false;
     }
     return false;

@@ -14,9 +14,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("StreamCut", text);
 }
 
-constexpr uchar kPictureStart = 0x00;
-constexpr uchar kSequenceHeader = 0xB3;
-constexpr uchar kGroupStart = 0xB8;
 constexpr uchar kIntraPicture = 1;
 constexpr int kLayerTwoSamples = 1152;
 const QByteArray kSequenceEnd = QByteArray::fromHex("000001B7");

@@ -12,6 +12,11 @@
 class StreamCut
 {
 public:
+    // The start codes a cut looks for, after 00 00 01.
+    static constexpr unsigned char kPictureStart = 0x00;
+    static constexpr unsigned char kSequenceHeader = 0xB3;
+    static constexpr unsigned char kGroupStart = 0xB8;
+
     // Cuts the MPEG-1 or MPEG-2 video stream at `frames` (as shown, the first
     // is 0, ascending) into frames.size() + 1 files. False, with the reason,
     // when a frame does not begin such a group: the stream was encoded

@@ -128,6 +128,7 @@ private slots:
             kChecking);
         QVERIFY2(run.exitCode == 0, qPrintable(run.messages));
         QVERIFY2(run.messages.contains(QStringLiteral("disc set: Disc 1: ")), qPrintable(run.messages));
+        QVERIFY2(run.messages.contains(QStringLiteral("Images of 2 discs built")), qPrintable(run.messages.right(2000)));
 
         // Two discs, each a Video CD that knows its place in the set.
         const QStringList tocs { project.filePath(QStringLiteral("Kestrin.toc")),

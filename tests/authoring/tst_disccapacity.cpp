@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(tracks[1].soundRate, DiscCapacity::kAudioRate);
         QCOMPARE(DiscCapacity::fitBitRate(tracks, 80).videoRate, 2778 - 384);
         const QList<DiscCapacity::Track> encoded { { 1500 }, { 1500 } };
-        const QList<DiscCapacity::Track> copied { { 1500, 384 }, { 1500 } };
+        const QList<DiscCapacity::Track> copied { { 1500, 384, {} }, { 1500, DiscCapacity::kAudioRate, {} } };
         const DiscCapacity::Fit fit = DiscCapacity::fitBitRate(copied, 80);
         QVERIFY(fit.fits);
         QVERIFY(fit.videoRate < DiscCapacity::fitBitRate(encoded, 80).videoRate);
