@@ -51,15 +51,16 @@ StepResult VideoConversion::convertVideo(
     return convertVideo(moviePath, streamPath, settings, hooks, encoder);
 }
 
-StepResult VideoConversion::convertVideo(const QString &moviePath, const QString &streamPath,
-    const VideoSettings &settings, const Hooks &hooks, VideoEncoder &encoder)
+VideoConversion::PreparedOutput::PreparedOutput() = default;
+VideoConversion::PreparedOutput::~PreparedOutput() = default;
+VideoConversion::PreparedOutput::PreparedOutput(PreparedOutput &&) noexcept = default;
+
+StepResult VideoConversion::prepare(
+    const QString &moviePath, const VideoSettings &settings, const Hooks &hooks, PreparedOutput &prepared)
 {
     const OutputFormat format = OutputFormat::forSettings(settings);
-    if (hooks.waitForAudio)
-        hooks.waitForAudio();
-
     QString error;
-    const std::unique_ptr<Movie> movie = Movie::open(moviePath, &error);
+    std::unique_ptr<Movie> movie = Movie::open(moviePath, &error);
     if (!movie)
         return StepResult::failure(error);
     if (!movie->hasVisual())
@@ -76,18 +77,36 @@ StepResult VideoConversion::convertVideo(const QString &moviePath, const QString
         return StepResult::failure(error);
     }
 
-    QList<int> startFrames = ChapterPlan::frames(settings.chapters.times(*movie), format.rate1, format.rate2);
+    auto output = std::make_unique<VideoOutput>(*movie);
+    output->setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
+        settings.lightness, settings.tvSafe, settings.interlaced);
+    output->setWidth(format.width, format.height, format.rate1, format.rate2, kAspect1, kAspect2);
+    output->setSubtitles(std::move(subtitles));
+    output->setStopFlag(hooks.stop);
+    prepared.output.reset();
+    prepared.movie = std::move(movie);
+    prepared.output = std::move(output);
+    prepared.format = format;
+    return StepResult::success();
+}
+
+StepResult VideoConversion::convertVideo(const QString &moviePath, const QString &streamPath,
+    const VideoSettings &settings, const Hooks &hooks, VideoEncoder &encoder)
+{
+    if (hooks.waitForAudio)
+        hooks.waitForAudio();
+    PreparedOutput prepared;
+    const StepResult ready = prepare(moviePath, settings, hooks, prepared);
+    if (!ready.succeeded())
+        return ready;
+    const OutputFormat &format = prepared.format;
+    QList<int> startFrames = ChapterPlan::frames(settings.chapters.times(*prepared.movie), format.rate1, format.rate2);
     startFrames += settings.cutFrames;
     std::sort(startFrames.begin(), startFrames.end());
     startFrames.erase(std::unique(startFrames.begin(), startFrames.end()), startFrames.end());
     encoder.setChapterFrames(startFrames);
-    VideoOutput output(*movie);
-    output.setVCD(settings.formatVCD, settings.formatPAL, settings.effectiveBitRate(), settings.quality,
-        settings.lightness, settings.tvSafe, settings.interlaced);
-    output.setWidth(format.width, format.height, format.rate1, format.rate2, kAspect1, kAspect2);
+    VideoOutput &output = *prepared.output;
     output.setDstFile(streamPath);
-    output.setSubtitles(std::move(subtitles));
     output.setProgressHandler(hooks.progress);
-    output.setStopFlag(hooks.stop);
     return output.convert(encoder);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "movtoy4m/OutputFormat.h"
 #include "movtoy4m/VideoSettings.h"
 #include "platform/StepResult.h"
 
@@ -9,9 +10,10 @@
 #include <functional>
 #include <memory>
 
+class Movie;
 class SubtitleRenderer;
-
 class VideoEncoder;
+class VideoOutput;
 
 // One movie's video step of the conversion: from the movie file to its
 // elementary stream (MPEG-1 for a VCD, MPEG-2 for an SVCD). Runs on the
@@ -29,6 +31,23 @@ public:
         // Told which subtitles are burned in, when there are some.
         std::function<void(const QString &description)> subtitlesChosen;
     };
+
+    // A movie opened and its frames set up as the conversion makes them:
+    // fields kept or not, subtitles, placement in the disc's frame.
+    struct PreparedOutput
+    {
+        std::unique_ptr<Movie> movie;
+        std::unique_ptr<VideoOutput> output; // draws from `movie`
+        OutputFormat format;
+
+        PreparedOutput();
+        ~PreparedOutput();
+        PreparedOutput(PreparedOutput &&) noexcept;
+    };
+    // Succeeded with `prepared` filled in; NoPicture for a movie without
+    // one; Stopped, or Failed with the reason.
+    static StepResult prepare(
+        const QString &moviePath, const VideoSettings &settings, const Hooks &hooks, PreparedOutput &prepared);
 
     // The stream is written to `streamPath` (named by MovieFiles, in a
     // conversion's work folder).

@@ -157,6 +157,39 @@ VideoOutput::FrameResult VideoOutput::renderFrame(int frame)
     return drawnWithSubtitles(time);
 }
 
+VideoOutput::FrameResult VideoOutput::drawRecord(int frame)
+{
+    const FrameResult result = renderFrame(frame);
+    if (result != FrameResult::MovieEnded && !mPlanar)
+        ColourConverter::convert(frameBits(), mRowBytes, mFinalWidth, mFinalHeight, mRecord.yPlane(),
+            mRecord.cbPlane(), mRecord.crPlane());
+    return result;
+}
+
+VideoOutput::FrameResult VideoOutput::drawStill(int frame)
+{
+    if (!mBuffersReady || mScaledRect.isEmpty())
+        return FrameResult::NotDrawn;
+    mPlanar = picturePlanar();
+    return drawRecord(frame);
+}
+
+int VideoOutput::frameAt(double seconds) const
+{
+    if (mEncodingFPS <= 0 || seconds <= 0)
+        return 0;
+    int frame = int(seconds * mEncodingFPS);
+    // The sampling times are rounded up: the frame shown is the last one
+    // whose time has come.
+    while (frame > 0 && sampleTime(frame, mEncodingFPS, mTimeScale) > seconds * mTimeScale)
+        --frame;
+    while (sampleTime(frame + 1, mEncodingFPS, mTimeScale) <= seconds * mTimeScale)
+        ++frame;
+    while (frame > 0 && sampleTime(frame, mEncodingFPS, mTimeScale) >= mDuration)
+        --frame;
+    return frame;
+}
+
 // A picture one pixel thin is left to the RGB path, which places it as well.
 bool VideoOutput::picturePlanar() const
 {
@@ -269,7 +302,7 @@ StepResult VideoOutput::writeFrames(const FrameWriter &write)
     bool anyDrawn = false;
     mPlanar = picturePlanar();
     for (;; ++mCurrentFrame) {
-        const FrameResult frame = renderFrame(mCurrentFrame);
+        const FrameResult frame = drawRecord(mCurrentFrame);
         const QString incomplete = incompleteMovie();
         if (!incomplete.isEmpty())
             return StepResult::failure(incomplete);
@@ -277,9 +310,6 @@ StepResult VideoOutput::writeFrames(const FrameWriter &write)
             break;
         ++framesRendered;
         anyDrawn = anyDrawn || frame == FrameResult::Drawn;
-        if (!mPlanar)
-            ColourConverter::convert(frameBits(), mRowBytes, mFinalWidth, mFinalHeight, mRecord.yPlane(),
-                mRecord.cbPlane(), mRecord.crPlane());
         if (!write(mRecord))
             return StepResult::failure(encoderGone);
         if (padding > 0)

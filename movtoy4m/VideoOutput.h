@@ -87,6 +87,14 @@ public:
     // has found the picture needs no RGB, straight into the frame record.
     FrameResult renderFrame(int frame);
 
+    // Makes output frame k in the frame record as the encoder gets it, on
+    // its own: a still of what the disc shows at that frame's time.
+    FrameResult drawStill(int frame);
+    // The output frame the disc shows at `seconds` from the movie's start;
+    // past the movie's end, its last frame.
+    int frameAt(double seconds) const;
+    const FrameRecord &frameRecord() const { return mRecord; }
+
     // The output frame's pixels (ARGB words) and its row stride in bytes.
     const uint32_t *frameBits() const { return mScaledOffscreen.get(); }
     int rowBytes() const { return mRowBytes; }
@@ -102,6 +110,7 @@ private:
     void reportProgress(int64_t time);
     void placeSubtitles();
     FrameResult drawnWithSubtitles(int64_t time);
+    FrameResult drawRecord(int frame);
     bool picturePlanar() const;
     PlanarTarget planarTarget();
     bool stopRequested() const { return mStop && mStop->load(); }

@@ -14,6 +14,7 @@
 #include "media/SimpleTreeNode.h"
 #include "media/TreeFile.h"
 #include "movtoy4m/ChapterPlan.h"
+#include "movtoy4m/DiscPicture.h"
 #include "movtoy4m/VideoSettings.h"
 #include "platform/PathNames.h"
 #include "platform/discrecording/DRBurn.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cstdio>
 
@@ -504,4 +506,27 @@ bool KestrinBatch::runVerification(VerifySession &session)
     mStopCurrentStep = nullptr;
     mProgress.endStep();
     return sayEnd(tr("verify"), result, tr("verify: %1").arg(result.reason));
+}
+
+bool KestrinBatch::picture(const QString &movie, double seconds, const QString &out)
+{
+    QString error;
+    const QImage still = DiscPicture::make(
+        QFileInfo(movie).absoluteFilePath(), VideoSettings::fromModel(mSettings), seconds, &error);
+    if (still.isNull()) {
+        warn(error);
+        return false;
+    }
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || !still.save(&file, "PNG") || !file.commit()) {
+        warn(tr("%1 could not be written: %2").arg(out, file.errorString()));
+        return false;
+    }
+    say(tr("picture of %1 at %2 s: %3 (%4 x %5)")
+            .arg(QFileInfo(movie).fileName())
+            .arg(seconds)
+            .arg(out)
+            .arg(still.width())
+            .arg(still.height()));
+    return true;
 }

@@ -75,6 +75,10 @@ public:
     // with the project's image.
     bool verify(const QString &source);
 
+    // Writes to `out`, as a PNG file, the still the disc shows of `movie`
+    // at `seconds` with the project's settings, at the disc's frame size.
+    bool picture(const QString &movie, double seconds, const QString &out);
+
     // Stop: the running step ends cleanly and no further step starts.
     void stop();
     bool stopRequested() const { return mStopRequested; }

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -57,12 +58,21 @@ struct Options
     QCommandLineOption discSet { QStringLiteral("disc-set"),
         text("With --new: movies longer than one CD go on a set of as few CDs as hold them, every one but the last "
              "filled almost full.") };
+    QCommandLineOption picture { QStringLiteral("picture"),
+        text("Write the still of MOVIE at --at seconds as the project's disc will show it (the frame's placement, "
+             "TV-safe area, lightness, deinterlacing and subtitles), at the disc's frame size, to --out as a PNG "
+             "file. Converts nothing."),
+        QStringLiteral("MOVIE") };
+    QCommandLineOption at { QStringLiteral("at"), text("With --picture: the moment in the movie, in seconds."),
+        QStringLiteral("SECONDS") };
+    QCommandLineOption out { QStringLiteral("out"), text("With --picture: the file to write."),
+        QStringLiteral("FILE") };
     QCommandLineOption quiet { QStringLiteral("quiet"), text("Tell only what went wrong.") };
 
     QList<QCommandLineOption> all() const
     {
         return { convert, image, burn, verify, newProject, newOnly, vcd, svcd, ntsc, pal, title, author, encoder,
-            subtitles, chapters, movieChapters, discSet, quiet };
+            subtitles, chapters, movieChapters, discSet, picture, at, out, quiet };
     }
 };
 
@@ -116,6 +126,30 @@ bool verifiesOnly(const QCommandLineParser &parser, const Options &options)
     return parser.isSet(options.verify) && !parser.isSet(options.burn);
 }
 
+bool isMoment(const QString &value)
+{
+    bool ok = false;
+    const double seconds = value.toDouble(&ok);
+    return ok && seconds >= 0 && std::isfinite(seconds);
+}
+
+// A look at a movie goes with one project folder and nothing else.
+QString lookMistake(const QCommandLineParser &parser, const Options &options)
+{
+    for (const QCommandLineOption &option : { options.newProject, options.convert, options.image, options.burn,
+             options.verify }) {
+        if (parser.isSet(option))
+            return text("--picture goes with neither --%1 nor another step.").arg(option.names().first());
+    }
+    if (!parser.isSet(options.at) || !isMoment(parser.value(options.at)))
+        return text("--picture takes --at SECONDS, a moment of the movie from 0 on.");
+    if (!parser.isSet(options.out) || parser.value(options.out).isEmpty())
+        return text("--picture takes --out FILE, the file to write.");
+    if (parser.positionalArguments().size() != 1)
+        return text("Name one project folder.");
+    return {};
+}
+
 bool isChapterSpacing(const QString &value)
 {
     bool ok = false;
@@ -126,6 +160,12 @@ bool isChapterSpacing(const QString &value)
 // What does not fit together, or empty.
 QString usageMistake(const QCommandLineParser &parser, const Options &options)
 {
+    if (parser.isSet(options.picture))
+        return lookMistake(parser, options);
+    for (const QCommandLineOption &option : { options.at, options.out }) {
+        if (parser.isSet(option))
+            return text("--%1 goes with --picture.").arg(option.names().first());
+    }
     const bool makesNew = parser.isSet(options.newProject);
     for (const QCommandLineOption &option :
         { options.newOnly, options.vcd, options.svcd, options.ntsc, options.pal, options.title, options.author,
@@ -178,7 +218,8 @@ int main(int argc, char *argv[])
     parser.addOptions(options.all());
     parser.addPositionalArgument(QStringLiteral("PROJECT_FOLDER"),
         text("The project folder; with --new, the movies and folders to put in the new project."),
-        QStringLiteral("PROJECT_FOLDER | --new FOLDER MOVIE_OR_FOLDER... | --verify DISC PROJECT_FOLDER"));
+        QStringLiteral("PROJECT_FOLDER | --new FOLDER MOVIE_OR_FOLDER... | --verify DISC PROJECT_FOLDER | --picture "
+                       "MOVIE --at SECONDS --out FILE PROJECT_FOLDER"));
     parser.process(app);
     bool conflict = false;
     const KestrinBatch::NewProjectChoices choices = newProjectChoices(parser, options, &conflict);
@@ -228,6 +269,14 @@ int main(int argc, char *argv[])
         if (interrupted || batch.stopRequested())
             return KestrinBatch::Stopped;
         return verified ? KestrinBatch::Succeeded : KestrinBatch::StepFailed;
+    }
+    if (parser.isSet(options.picture)) {
+        const KestrinBatch::ExitCode opened = batch.openProject(parser.positionalArguments().first());
+        if (opened != KestrinBatch::Succeeded)
+            return opened;
+        const bool written = batch.picture(
+            parser.value(options.picture), parser.value(options.at).toDouble(), parser.value(options.out));
+        return written ? KestrinBatch::Succeeded : KestrinBatch::StepFailed;
     }
     if (parser.isSet(options.newProject)) {
         if (!batch.newProject(parser.value(options.newProject), choices, parser.positionalArguments()))
